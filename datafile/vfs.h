@@ -1,0 +1,65 @@
+// The in-memory table of named files that every reader of content asks for its bytes. Mounted once
+// from the packed datafile (every member verified and decompressed up front) or from a directory.
+#pragma once
+
+#include "datafile/vfs_file.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+
+namespace tpf {
+struct Directory;
+}
+
+enum class SourceKind : int { Datafile = 1, Directory = 3 };
+
+class VFS {
+  public:
+    VFS() = default;
+    VFS(const VFS&) = delete;
+    VFS& operator=(const VFS&) = delete;
+    ~VFS() { Close(); }
+
+    // Opens the source and fills the table. With names, only those files are added and every one
+    // must load; without, a datafile adds every directory entry and a directory every regular file.
+    // A source that cannot be opened, or a missing listed file, is reported in a message box and
+    // the mount fails with the table closed.
+    bool Mount(SourceKind kind, const std::string& path, const std::vector<std::string>* names = nullptr);
+
+    // Mounts a datafile image already in memory, as Mount does after reading the file.
+    bool MountImage(std::vector<std::uint8_t> image, const std::vector<std::string>* names = nullptr);
+
+    // The first file, in table order, whose name begins with the given name (ASCII case ignored).
+    // Files that failed to load are returned too. The reference stays valid until Close.
+    const VfsFile* Find(std::string_view name) const;
+
+    // Frees the raw datafile image (and forgets a directory path); the extracted files stay
+    // readable. A second call does nothing.
+    void ReleaseImage();
+    // Frees every file and whatever source the VFS still holds; every reference from Find dies.
+    void Close();
+
+    std::size_t fileCount() const { return files_.size(); }
+    const VfsFile& file(std::size_t index) const { return *files_[index]; }
+    bool holdsImage() const { return !image_.empty(); }
+
+  private:
+    bool mountDatafile(const std::vector<std::string>* names);
+    bool mountDirectory(const std::vector<std::string>* names);
+    void addDatafileMember(const tpf::Directory& directory, const std::string& name);
+    void addDirectoryFile(const std::string& name);
+    VfsFile& appendFile(const std::string& name);
+    bool integrityCheck();
+
+    std::vector<std::unique_ptr<VfsFile>> files_;
+    SourceKind kind_ = SourceKind::Datafile;
+    std::vector<std::uint8_t> image_;
+    std::string directory_;
+};
+
+} // namespace ostrel

@@ -1,0 +1,80 @@
+#include "platform/sound.h"
+
+#include <SDL.h>
+
+namespace ostrel {
+
+namespace {
+
+void pullFromMixer(void* userdata, Uint8* stream, int length) {
+    auto* mixer = static_cast<Mixer*>(userdata);
+    mixer->render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / (2 * sizeof(float)));
+}
+
+} // namespace
+
+bool SoundSystem::init(int device, int sampleRate) {
+    free();
+    if (sampleRate <= 0)
+        return false;
+    mixer_.setSampleRate(sampleRate);
+    mixer_.resume();
+    if (device == kNoSoundDevice) {
+        initialised_ = true;
+        return true;
+    }
+    if (device != kDefaultDevice)
+        return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    SDL_AudioSpec want{};
+    want.freq = sampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = pullFromMixer;
+    want.userdata = &mixer_;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts whatever the hardware wants from exactly this format.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    initialised_ = true;
+    return true;
+}
+
+void SoundSystem::set3DFactors(float distance, float rolloff, float doppler) {
+    distanceFactor_ = distance;
+    rolloffFactor_ = rolloff;
+    dopplerFactor_ = doppler;
+}
+
+void SoundSystem::setBufferLength(float seconds) {
+    if (seconds > 0.0f)
+        bufferLength_ = seconds;
+}
+
+bool SoundSystem::start() {
+    if (!initialised_)
+        return false;
+    mixer_.resume();
+    return true;
+}
+
+void SoundSystem::stop() {
+    mixer_.halt();
+}
+
+void SoundSystem::free() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    initialised_ = false;
+}
+
+} // namespace ostrel

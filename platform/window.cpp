@@ -1,0 +1,192 @@
+#include "platform/window.h"
+
+#include "platform/x11_threads.h"
+
+#include <SDL.h>
+
+namespace ostrel {
+
+namespace {
+
+struct ColourBits {
+    int red, green, blue;
+    Uint32 format;
+};
+
+ColourBits colourBitsFor(int bitsPerPixel) {
+    if (bitsPerPixel <= 16)
+        return {5, 6, 5, SDL_PIXELFORMAT_RGB565};
+    return {8, 8, 8, SDL_PIXELFORMAT_RGB888};
+}
+
+} // namespace
+
+PlatformWindow::~PlatformWindow() {
+    destroy();
+}
+
+bool PlatformWindow::create(const char* title, int width, int height, bool hideCursor) {
+    // The demo thread swaps buffers while this thread reads events: Xlib must be told before
+    // anything opens a display connection.
+    enableX11Threads();
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    window_ = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    canvasWidth_ = width;
+    canvasHeight_ = height;
+    SDL_ShowCursor(hideCursor ? SDL_DISABLE : SDL_ENABLE);
+    return true;
+}
+
+void PlatformWindow::destroy() {
+    if (window_ == nullptr)
+        return;
+    if (context_ != nullptr) {
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+WindowEvent PlatformWindow::nextEvent(int timeoutMs) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeoutMs) == 0)
+        return WindowEvent::None;
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        return event.key.keysym.sym == SDLK_ESCAPE ? WindowEvent::Escape : WindowEvent::Other;
+    case SDL_QUIT:
+        return WindowEvent::CloseRequest;
+    case SDL_WINDOWEVENT:
+        return event.window.event == SDL_WINDOWEVENT_CLOSE ? WindowEvent::CloseRequest : WindowEvent::Other;
+    default:
+        return WindowEvent::Other;
+    }
+}
+
+void PlatformWindow::runPendingTasks() {
+    std::unique_lock lock(tasksMutex_);
+    while (!tasks_.empty()) {
+        Task* task = tasks_.front();
+        tasks_.pop_front();
+        lock.unlock();
+        const bool result = task->work();
+        lock.lock();
+        task->result = result;
+        task->done = true;
+    }
+    tasksDone_.notify_all();
+}
+
+bool PlatformWindow::runOnMainThread(std::function<bool()> work) {
+    Task task{std::move(work)};
+    std::unique_lock lock(tasksMutex_);
+    tasks_.push_back(&task);
+    tasksDone_.wait(lock, [&] { return task.done; });
+    return task.result;
+}
+
+bool PlatformWindow::createContext(int bitsPerPixel) {
+    const bool created = runOnMainThread([this, bitsPerPixel] {
+        const ColourBits bits = colourBitsFor(bitsPerPixel);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, bits.red);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, bits.green);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, bits.blue);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_ == nullptr)
+            return false;
+        // Created here because the window system wants it so; it is used on the demo thread only.
+        SDL_GL_MakeCurrent(window_, nullptr);
+        return true;
+    });
+    if (!created)
+        return false;
+    SDL_GL_MakeCurrent(window_, context_);
+    updateCanvas();
+    return true;
+}
+
+void PlatformWindow::releaseContext() {
+    if (context_ == nullptr)
+        return;
+    canvas_.release();
+    SDL_GL_MakeCurrent(window_, nullptr);
+    runOnMainThread([this] {
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+        return true;
+    });
+}
+
+bool PlatformWindow::show() {
+    return runOnMainThread([this] {
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+        return true;
+    });
+}
+
+bool PlatformWindow::saveDisplayMode() {
+    return runOnMainThread([this] {
+        SDL_DisplayMode mode;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+    });
+}
+
+bool PlatformWindow::switchToFullscreen(int width, int height, int bitsPerPixel) {
+    const bool switched = runOnMainThread([this, width, height, bitsPerPixel] {
+        SDL_DisplayMode request{};
+        request.format = colourBitsFor(bitsPerPixel).format;
+        request.w = width;
+        request.h = height;
+        if (SDL_SetWindowDisplayMode(window_, &request) != 0)
+            return false;
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
+            return false;
+        fullscreen_ = true;
+        return true;
+    });
+    if (switched)
+        updateCanvas();
+    return switched;
+}
+
+void PlatformWindow::restoreDisplayMode() {
+    if (!fullscreen_)
+        return;
+    // Leaving fullscreen gives the display back the mode it had before the switch.
+    runOnMainThread([this] {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_ShowCursor(SDL_ENABLE);
+        fullscreen_ = false;
+        return true;
+    });
+}
+
+void PlatformWindow::swap() {
+    canvas_.presentBeforeSwap();
+    SDL_GL_SwapWindow(window_);
+    updateCanvas();
+    canvas_.resumeAfterSwap();
+}
+
+void PlatformWindow::updateCanvas() {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    canvas_.fit(canvasWidth_, canvasHeight_, w, h);
+}
+
+} // namespace ostrel

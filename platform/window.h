@@ -1,0 +1,75 @@
+// The player's window, its events and its OpenGL context. Window-system calls are only safe on the
+// main thread, so operations the demo thread asks for (creating the context, showing the window,
+// switching the display mode) are queued to the main thread, which runs them between events while
+// the demo thread waits. Drawing and swapping happen on the demo thread, where the context is
+// current.
+#pragma once
+
+#include "platform/canvas.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+struct SDL_Window;
+
+namespace ostrel {
+
+enum class WindowEvent { None, Escape, CloseRequest, Other };
+
+class PlatformWindow {
+  public:
+    PlatformWindow() = default;
+    PlatformWindow(const PlatformWindow&) = delete;
+    PlatformWindow& operator=(const PlatformWindow&) = delete;
+    ~PlatformWindow();
+
+    // Main thread. A hidden window whose client area is width x height at (0, 0).
+    bool create(const char* title, int width, int height, bool hideCursor);
+    void destroy();
+    bool exists() const { return window_ != nullptr; }
+
+    // Main thread: the next pending event, or None after waiting up to timeoutMs for one.
+    WindowEvent nextEvent(int timeoutMs);
+    // Main thread: runs what the demo thread queued.
+    void runPendingTasks();
+
+    // Demo thread. Each returns false when the window system refuses.
+    bool createContext(int bitsPerPixel);
+    void releaseContext();
+    bool show();
+    // Reads the display's current mode and remembers it for restoreDisplayMode.
+    bool saveDisplayMode();
+    bool switchToFullscreen(int width, int height, int bitsPerPixel);
+    void restoreDisplayMode();
+    // Presents the canvas: scaled into the window when the window is not canvas-sized.
+    void swap();
+
+    int canvasWidth() const { return canvasWidth_; }
+    int canvasHeight() const { return canvasHeight_; }
+    SDL_Window* handle() const { return window_; }
+
+  private:
+    bool runOnMainThread(std::function<bool()> task);
+    void updateCanvas();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    int canvasWidth_ = 0;
+    int canvasHeight_ = 0;
+    bool fullscreen_ = false;
+    Canvas canvas_;
+
+    std::mutex tasksMutex_;
+    std::condition_variable tasksDone_;
+    struct Task {
+        std::function<bool()> work;
+        bool done = false;
+        bool result = false;
+    };
+    std::deque<Task*> tasks_;
+};
+
+} // namespace ostrel

@@ -1,0 +1,36 @@
+#include "runtime/demo_clock.h"
+
+#include <chrono>
+
+namespace ostrel {
+
+std::uint32_t processMilliseconds() {
+    static const auto start = std::chrono::steady_clock::now();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return static_cast<std::uint32_t>(ms.count());
+}
+
+void DemoClock::SetFrameRate(unsigned frames) {
+    if (frames == 0)
+        return; // a zero rate would divide every tick by zero; keep the previous one
+    msPerFrame_ = 1000u / frames;
+    if (msPerFrame_ == 0)
+        msPerFrame_ = 1; // rates above 1000 still advance, one unit per millisecond
+    framesPerSecond_ = static_cast<float>(frames);
+}
+
+void DemoClock::Tick() {
+    // Unsigned difference, so a wrap of the millisecond counter still gives the true elapsed time.
+    const std::uint32_t elapsed = source_() - lastTick_;
+    const float delta = static_cast<float>(elapsed) / static_cast<float>(msPerFrame_);
+    time_ = time_ + delta;
+    lastTick_ = source_();
+}
+
+void DemoClock::SetTime(float value) {
+    time_ = value;
+    lastTick_ = source_();
+}
+
+} // namespace ostrel

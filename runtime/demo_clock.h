@@ -1,0 +1,36 @@
+// The time base of everything that moves, in units of msPerFrame milliseconds ("frames").
+// It advances only when a frame is presented: a long load or a WAIT is added in one step at
+// the next Tick.
+#pragma once
+
+#include <cstdint>
+
+namespace ostrel {
+
+// Milliseconds since the process started, wrapping at 2^32 like the clock arithmetic expects.
+std::uint32_t processMilliseconds();
+
+class DemoClock {
+  public:
+    using MillisecondSource = std::uint32_t (*)();
+
+    explicit DemoClock(MillisecondSource source = processMilliseconds) : source_(source) {}
+
+    // msPerFrame = 1000 / frames in whole milliseconds, so 30 gives 33 ms, not 33.33.
+    void SetFrameRate(unsigned frames);
+    void Tick();
+    float GetTime() const { return time_; }
+    void SetTime(float value);
+
+    std::uint32_t msPerFrame() const { return msPerFrame_; }
+    float framesPerSecond() const { return framesPerSecond_; }
+
+  private:
+    MillisecondSource source_;
+    std::uint32_t lastTick_ = 0;
+    std::uint32_t msPerFrame_ = 33;
+    float framesPerSecond_ = 30.0f;
+    float time_ = 0.0f;
+};
+
+} // namespace ostrel

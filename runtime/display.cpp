@@ -1,0 +1,56 @@
+#include "runtime/display.h"
+
+#include "platform/message_box.h"
+#include "runtime/debug_log.h"
+#include "runtime/system.h"
+
+#include <GL/gl.h>
+
+namespace ostrel {
+
+bool setUpDisplay(System& system) {
+    OSTREL_LOG(DebugLog::kInfo, "SYSTEM(Init) - Initializing OpenGL...");
+    PlatformWindow& window = system.window();
+    const EngineConfig& config = system.config();
+    if (!window.createContext(config.bitsPerPixel))
+        return false;
+    window.show();
+    if (config.fullscreen != 0) {
+        if (!window.saveDisplayMode()) {
+            showMessageBox("ROVIZ", "Error initializing fullscreen. Mode may not be supported!",
+                           MessageIcon::Error);
+            window.releaseContext();
+            return false;
+        }
+        if (!window.switchToFullscreen(config.width, config.height, config.bitsPerPixel)) {
+            window.releaseContext();
+            return false;
+        }
+    }
+    window.show();
+    applyDefaultGLState();
+    system.font().create();
+    return true;
+}
+
+void releaseDisplay(System& system) {
+    system.font().release();
+    system.window().releaseContext();
+    if (system.config().fullscreen != 0)
+        system.window().restoreDisplayMode();
+}
+
+void applyDefaultGLState() {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_NORMALIZE);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_COLOR_MATERIAL);
+}
+
+} // namespace ostrel

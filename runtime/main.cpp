@@ -1,0 +1,5 @@
+#include "runtime/entry.h"
+
+int main() {
+    return ostrel::runEntryRoutine();
+}

@@ -1,0 +1,121 @@
+#include "runtime/system.h"
+
+#include "platform/message_box.h"
+#include "runtime/debug_log.h"
+#include "runtime/display.h"
+
+#include <GL/gl.h>
+
+#include <chrono>
+#include <thread>
+
+namespace ostrel {
+
+namespace {
+System* currentSystem = nullptr;
+} // namespace
+
+System* System::current() {
+    return currentSystem;
+}
+
+System::~System() {
+    if (currentSystem == this)
+        currentSystem = nullptr;
+}
+
+int System::Init(const char* title, const EngineConfig& config) {
+    config_ = config;
+    currentSystem = this;
+    if (!window_.create(title, config_.width, config_.height, config_.fullscreen != 0))
+        return 1;
+    // Diagnostics go to standard error when the build switches the log on.
+    DebugLog::instance().Open(DebugLog::kConsoleChannel, "ZUDU3.LOG");
+    OSTREL_LOG(DebugLog::kInfo, "SYSTEM(Init) - ZUDU3 Debugging System started...");
+    letterboxHeight_ = letterboxHeightFor(config_.width);
+
+    const int device = config_.noSound != 0 ? SoundSystem::kNoSoundDevice : SoundSystem::kDefaultDevice;
+    if (!sound_.init(device, config_.sampleRate)) {
+        showMessageBox("Error", "Trouble with Sound. Bad that this Demo needs Sound.", MessageIcon::Error);
+        window_.destroy();
+        return 1;
+    }
+    if (device == SoundSystem::kNoSoundDevice)
+        OSTREL_LOG(DebugLog::kInfo, "SYSTEM(Init) - Initialized BASS using NoSound technology(tm)!");
+    else
+        OSTREL_LOG(DebugLog::kInfo, "SYSTEM(Init) - Initialized BASS!");
+    sound_.set3DFactors(1.0f, 0.35f, 0.0f);
+    demoMain_ = nullptr;
+    done_ = nullptr;
+    return 0;
+}
+
+int System::Run(DemoRoutine demoMain, DoneRoutine done) {
+    if (demoMain == nullptr)
+        return 1;
+    flags_.store(0);
+    demoMain_ = demoMain;
+    done_ = done;
+    std::thread demo([this] { demoThread(); });
+    for (;;) {
+        // Waiting up to a millisecond for an event is the loop's pause between turns.
+        handleEvent(window_.nextEvent(1));
+        window_.runPendingTasks();
+        if ((flags_.load() & kDemoEnded) != 0)
+            break;
+    }
+    demo.join();
+    return 0;
+}
+
+void System::handleEvent(WindowEvent event) {
+    switch (event) {
+    case WindowEvent::Escape:
+        flags_.fetch_or(kEscapePressed);
+        break;
+    case WindowEvent::CloseRequest:
+        flags_.fetch_or(kCloseRequested);
+        // The close is held until the demo thread has finished the script and released the
+        // display; meanwhile it may still need the main thread for window work.
+        while ((flags_.load() & kDemoEnded) == 0) {
+            window_.runPendingTasks();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void System::demoThread() {
+    if (!setUpDisplay(*this)) {
+        flags_.store(kDemoThreadDone);
+        return;
+    }
+    demoMain_(flags_);
+    releaseDisplay(*this);
+    if (done_ != nullptr)
+        done_();
+    flags_.store(kDemoThreadDone);
+}
+
+void System::Done() {
+    OSTREL_LOG(DebugLog::kInfo, "SYSTEM(Done) - Shutting down BASS...");
+    sound_.stop();
+    sound_.free();
+    OSTREL_LOG(DebugLog::kInfo, "SYSTEM(Done) - Shutting down texture cache...");
+    OSTREL_LOG(DebugLog::kInfo, "SYSTEM(Done) - System is done. Now go sleeping!");
+    DebugLog::instance().Close();
+    window_.destroy();
+}
+
+void System::Clear() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void System::Flip() {
+    clock_.Tick();
+    window_.swap();
+}
+
+} // namespace ostrel

@@ -1,0 +1,68 @@
+// The one engine object: window, sound, demo clock and (later) the texture pool, plus the two
+// threads. The main thread creates the window, starts sound and then only pumps events; the demo
+// thread owns the OpenGL context and runs the show.
+#pragma once
+
+#include "platform/sound.h"
+#include "platform/window.h"
+#include "runtime/control_flags.h"
+#include "runtime/demo_clock.h"
+#include "runtime/engine_config.h"
+#include "runtime/text_font.h"
+
+#include <cstdint>
+
+namespace ostrel {
+
+class System {
+  public:
+    using DemoRoutine = int (*)(ControlFlags& flags);
+    using DoneRoutine = void (*)();
+
+    System() = default;
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+    ~System();
+
+    // The System that Init made the engine's, or null before.
+    static System* current();
+
+    // Main thread. 0 on success; 1 when the window or the sound cannot be started.
+    int Init(const char* title, const EngineConfig& config);
+    void SetFrameRate(unsigned frames) { clock_.SetFrameRate(frames); }
+    // Main thread: starts the demo thread and pumps window events until it has ended.
+    int Run(DemoRoutine demoMain, DoneRoutine done);
+    void Done();
+
+    // Demo thread.
+    void Clear();
+    // Advances the demo clock by the real time since the last frame, then presents the frame.
+    // The only place the clock moves.
+    void Flip();
+    float GetTime() const { return clock_.GetTime(); }
+    void SetTime(float value) { clock_.SetTime(value); }
+
+    const EngineConfig& config() const { return config_; }
+    std::int32_t letterboxHeight() const { return letterboxHeight_; }
+    DemoClock& clock() { return clock_; }
+    SoundSystem& sound() { return sound_; }
+    PlatformWindow& window() { return window_; }
+    TextFont& font() { return font_; }
+    ControlFlags& controlFlags() { return flags_; }
+
+  private:
+    void demoThread();
+    void handleEvent(WindowEvent event);
+
+    DemoClock clock_;
+    EngineConfig config_{};
+    std::int32_t letterboxHeight_ = letterboxHeightFor(640);
+    PlatformWindow window_;
+    SoundSystem sound_;
+    TextFont font_;
+    ControlFlags flags_{0};
+    DemoRoutine demoMain_ = nullptr;
+    DoneRoutine done_ = nullptr;
+};
+
+} // namespace ostrel

@@ -1,0 +1,183 @@
+// Runs the built ostrel-tool as a user would and checks exit codes, messages and files.
+#include "datafile/tpf_format.h"
+#include "tests/unit/datafile_test_support.h"
+#include "tests/unit/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace ostrel {
+namespace {
+
+using test::Bytes;
+using test::bytesOf;
+using test::member;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string quoted(const std::string& arg) {
+    std::string result = "'";
+    for (char c : arg)
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+class ToolTest : public ::testing::Test {
+  protected:
+    RunResult run(const std::vector<std::string>& args) {
+        std::string command = quoted(OSTREL_TOOL_PATH);
+        for (const std::string& arg : args)
+            command += " " + quoted(arg);
+        const std::string out = scratch_.file("stdout");
+        const std::string err = scratch_.file("stderr");
+        command += " >" + quoted(out) + " 2>" + quoted(err);
+        const int status = std::system(command.c_str());
+        RunResult result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = readText(out);
+        result.err = readText(err);
+        return result;
+    }
+
+    // Every failure is reported as lines that each begin with the tool's name.
+    static void expectErrorLines(const RunResult& result, const std::string& mentions) {
+        EXPECT_NE(result.exitCode, 0);
+        ASSERT_FALSE(result.err.empty());
+        EXPECT_EQ(result.err.rfind("ostrel-tool: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(mentions), std::string::npos) << result.err;
+    }
+
+    test::TempDir scratch_;
+    test::TempDir work_;
+};
+
+TEST_F(ToolTest, PackListVerifyExtractRoundTrip) {
+    const Bytes script = bytesOf("LOADINGSTART\r\n");
+    const Bytes text = test::compressibleBytes(20000);
+    std::filesystem::create_directory(work_.path() / "in");
+    work_.write("in/SCRIPT.TSS", script);
+    work_.write("in/text.txt", text);
+    work_.write("in/empty", Bytes{});
+    std::filesystem::create_directory(work_.path() / "in/sub");
+    work_.write("in/sub/skipped.txt", bytesOf("not packed"));
+
+    const std::string datafile = work_.file("ZUVEDER.DAT");
+    ASSERT_EQ(run({"pack", work_.file("in"), "-o", datafile}).exitCode, 0);
+
+    const RunResult list = run({"list", datafile});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    std::istringstream lines(list.out);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        rows.emplace_back(std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>());
+    }
+    ASSERT_EQ(rows.size(), 3u) << list.out;
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"SCRIPT.TSS", std::to_string(script.size()),
+                                                 std::to_string(script.size()), "stored"}));
+    EXPECT_EQ(rows[1][0], "empty");
+    EXPECT_EQ(rows[2][0], "text.txt");
+    EXPECT_EQ(rows[2][1], std::to_string(text.size()));
+    EXPECT_LT(std::stoul(rows[2][2]), text.size());
+    EXPECT_EQ(rows[2][3], "bzip2");
+
+    const RunResult verify = run({"verify", datafile});
+    EXPECT_EQ(verify.exitCode, 0) << verify.err;
+    EXPECT_TRUE(verify.err.empty());
+
+    ASSERT_EQ(run({"extract", datafile, work_.file("out")}).exitCode, 0);
+    EXPECT_EQ(readText(work_.path() / "out/SCRIPT.TSS"), readText(work_.path() / "in/SCRIPT.TSS"));
+    EXPECT_EQ(readText(work_.path() / "out/text.txt"), readText(work_.path() / "in/text.txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(work_.path() / "out/empty"));
+    EXPECT_EQ(std::filesystem::file_size(work_.path() / "out/empty"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(work_.path() / "out/sub"));
+}
+
+TEST_F(ToolTest, NothingIsOverwrittenWithoutForce) {
+    std::filesystem::create_directory(work_.path() / "in");
+    work_.write("in/a.txt", bytesOf("new a"));
+    work_.write("in/b.txt", bytesOf("new b"));
+    work_.write("old.DAT", bytesOf("old datafile"));
+
+    expectErrorLines(run({"pack", work_.file("in"), "-o", work_.file("old.DAT")}), "old.DAT");
+    EXPECT_EQ(readText(work_.file("old.DAT")), "old datafile");
+    ASSERT_EQ(run({"pack", work_.file("in"), "-o", work_.file("old.DAT"), "--force"}).exitCode, 0);
+    EXPECT_EQ(run({"verify", work_.file("old.DAT")}).exitCode, 0);
+
+    std::filesystem::create_directory(work_.path() / "out");
+    work_.write("out/b.txt", bytesOf("keep me"));
+    expectErrorLines(run({"extract", work_.file("old.DAT"), work_.file("out")}), "b.txt");
+    EXPECT_EQ(readText(work_.file("out/b.txt")), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(work_.path() / "out/a.txt")) << "a refused run writes nothing";
+    ASSERT_EQ(run({"extract", "--force", work_.file("old.DAT"), work_.file("out")}).exitCode, 0);
+    EXPECT_EQ(readText(work_.file("out/a.txt")), "new a");
+    EXPECT_EQ(readText(work_.file("out/b.txt")), "new b");
+}
+
+TEST_F(ToolTest, ExtractRefusesNamesThatLeaveTheTargetDirectory) {
+    for (const std::string name : {"../escaped", "sub/file", ".", ".."}) {
+        work_.write("bad.DAT",
+                    test::pack({member("fine.txt", bytesOf("ok")), member(name, bytesOf("evil"))}));
+        const std::filesystem::path target = work_.path() / "target";
+        expectErrorLines(run({"extract", "--force", work_.file("bad.DAT"), target.string()}), name);
+        EXPECT_FALSE(std::filesystem::exists(work_.path() / "escaped")) << name;
+        EXPECT_FALSE(std::filesystem::exists(target / "fine.txt"))
+            << "nothing is written once a name is refused";
+    }
+}
+
+TEST_F(ToolTest, VerifyNamesEveryBadMember) {
+    Bytes image = test::pack({member("good.txt", bytesOf("good bytes")),
+                              member("bad.txt", bytesOf("bad bytes"), tpf::Compression::Always),
+                              member("worse.txt", bytesOf("worse"))});
+    image[test::entryAt(image, 1) + test::kEntryChecksum] ^= 1;
+    test::putU32(image, test::entryAt(image, 2) + test::kEntryOffset, 0x7FFFFFFF);
+    work_.write("broken.DAT", image);
+    const RunResult result = run({"verify", work_.file("broken.DAT")});
+    expectErrorLines(result, "bad.txt");
+    EXPECT_NE(result.err.find("worse.txt"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("good.txt"), std::string::npos) << result.err;
+
+    Bytes badHeader = test::pack({member("a", bytesOf("a"))});
+    badHeader[3] = 1;
+    work_.write("header.DAT", badHeader);
+    expectErrorLines(run({"verify", work_.file("header.DAT")}), "header.DAT");
+
+    Bytes cut = test::pack({member("a", bytesOf("a")), member("b", bytesOf("b"))});
+    test::putU16(cut, test::entryAt(cut, 1), 20);
+    work_.write("cut.DAT", cut);
+    expectErrorLines(run({"verify", work_.file("cut.DAT")}), "cut.DAT");
+    expectErrorLines(run({"list", work_.file("cut.DAT")}), "cut.DAT");
+
+    expectErrorLines(run({"verify", work_.file("absent.DAT")}), "absent.DAT");
+}
+
+TEST_F(ToolTest, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},       {"frobnicate"},     {"pack", work_.path().string()}, {"pack", work_.path().string(), "-o"},
+        {"list"}, {"list", "a", "b"}, {"verify", "--force", "a"},      {"extract", "a"},
+    };
+    for (const auto& args : cases) {
+        const RunResult result = run(args);
+        EXPECT_EQ(result.exitCode, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(result.err.rfind("ostrel-tool: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find("usage"), std::string::npos) << result.err;
+    }
+}
+
+} // namespace
+} // namespace ostrel

@@ -1,0 +1,59 @@
+// ostrel-tool: content tool for demo makers. Subcommands live in the table below; adding one is
+// one line here and one function in its own file.
+#include "tools/tool_commands.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ostrel::tool::Command;
+
+constexpr Command kCommands[] = {
+    {"pack", "DIR -o FILE [--force]", "pack the regular files of DIR into a datafile", ostrel::tool::runPack},
+    {"list", "FILE", "list the members of a datafile", ostrel::tool::runList},
+    {"extract", "FILE DIR [--force]", "write every member of a datafile into DIR", ostrel::tool::runExtract},
+    {"verify", "FILE", "check every member's checksum and decompression", ostrel::tool::runVerify},
+};
+
+void printUsage(std::FILE* out) {
+    std::fprintf(out, "usage:\n");
+    for (const Command& command : kCommands) {
+        std::fprintf(out, "  ostrel-tool %.*s %.*s\n", static_cast<int>(command.name.size()),
+                     command.name.data(), static_cast<int>(command.arguments.size()),
+                     command.arguments.data());
+        std::fprintf(out, "      %.*s\n", static_cast<int>(command.summary.size()), command.summary.data());
+    }
+}
+
+void printCommandUsage(const Command& command) {
+    std::fprintf(stderr, "usage: ostrel-tool %.*s %.*s\n", static_cast<int>(command.name.size()),
+                 command.name.data(), static_cast<int>(command.arguments.size()), command.arguments.data());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (args.empty()) {
+        ostrel::tool::printError("no command given");
+        printUsage(stderr);
+        return ostrel::tool::kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        printUsage(stdout);
+        return ostrel::tool::kExitOk;
+    }
+    for (const Command& command : kCommands) {
+        if (command.name != args[0])
+            continue;
+        const int result = command.run(ostrel::tool::Args(args).subspan(1));
+        if (result == ostrel::tool::kExitUsage)
+            printCommandUsage(command);
+        return result;
+    }
+    ostrel::tool::printError("unknown command '" + args[0] + "'");
+    printUsage(stderr);
+    return ostrel::tool::kExitUsage;
+}
