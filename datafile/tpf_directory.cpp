@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace ostrel::tpf {
 
@@ -36,6 +37,55 @@ bool readEntry(ByteCursor entryCursor, DirectoryEntry& entry) {
     // Bytes after the name's zero byte, if any, belong to no field and are ignored.
     entry.name = entryCursor.zstring(entryCursor.remaining());
     return entryCursor.ok() && entry.name.size() <= kMaxNameLength;
+}
+
+// Resizes, zero-filling; false (and an empty buffer) when memory runs out.
+bool grow(std::vector<std::uint8_t>& data, std::size_t size) {
+    try {
+        data.resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        data.clear();
+        data.shrink_to_fit();
+        return false;
+    }
+}
+
+// The output grows as the stream really delivers it, so a recorded size that lies costs no memory.
+// One byte of room past the recorded size shows a stream that is longer than it; a stream that is
+// shorter is just as corrupt, since the member would silently end in zeros.
+ExtractStatus decompress(std::span<const std::uint8_t> stored, std::uint32_t size,
+                         std::vector<std::uint8_t>& data) {
+    constexpr std::size_t kFirstChunk = std::size_t{1} << 20;
+    const std::size_t limit = std::size_t{size} + 1;
+    bz_stream stream{};
+    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK)
+        return ExtractStatus::DecompressFailed;
+    // libbz2 takes a non-const source but never writes to it.
+    stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(stored.data()));
+    stream.avail_in = static_cast<unsigned int>(stored.size());
+    std::size_t produced = 0;
+    int result = BZ_OK;
+    while (result == BZ_OK && produced < limit) {
+        if (!grow(data, std::min(limit, std::max(kFirstChunk, produced * 2)))) {
+            result = BZ_MEM_ERROR;
+            break;
+        }
+        stream.next_out = reinterpret_cast<char*>(data.data() + produced);
+        stream.avail_out = static_cast<unsigned int>(data.size() - produced);
+        const unsigned int inputBefore = stream.avail_in;
+        result = BZ2_bzDecompress(&stream);
+        produced = data.size() - stream.avail_out;
+        if (result == BZ_OK && stream.avail_out != 0 && stream.avail_in == inputBefore)
+            result = BZ_UNEXPECTED_EOF; // no input left and no progress: the stream is cut short
+    }
+    BZ2_bzDecompressEnd(&stream);
+    if (result != BZ_STREAM_END || produced != size || !grow(data, std::size_t{size} + kZeroTail)) {
+        data.clear();
+        data.shrink_to_fit();
+        return ExtractStatus::DecompressFailed;
+    }
+    return ExtractStatus::Ok;
 }
 
 } // namespace
@@ -109,21 +159,11 @@ ExtractStatus extractMember(std::span<const std::uint8_t> image, const Directory
     if (checksum(stored) != entry.checksum)
         return ExtractStatus::ChecksumMismatch;
 
-    data.resize(std::size_t{entry.size} + kZeroTail);
-    if (entry.compressed == 0) {
-        std::copy(stored.begin(), stored.end(), data.begin());
-        return ExtractStatus::Ok;
-    }
-    unsigned int outputLength = entry.size;
-    // libbz2 takes a non-const source but never writes to it.
-    char* source = const_cast<char*>(reinterpret_cast<const char*>(image.data() + begin));
-    const int result = BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(data.data()), &outputLength, source,
-                                                  entry.storedSize, 0, 0);
-    if (result != BZ_OK) {
-        data.clear();
-        data.shrink_to_fit();
-        return ExtractStatus::DecompressFailed;
-    }
+    if (entry.compressed != 0)
+        return decompress(stored, entry.size, data);
+    if (!grow(data, std::size_t{entry.size} + kZeroTail))
+        return ExtractStatus::TooLarge;
+    std::copy(stored.begin(), stored.end(), data.begin());
     return ExtractStatus::Ok;
 }
 

@@ -205,6 +205,20 @@ TEST(VfsMount, DamagedMemberStaysInTheTableUnloaded) {
          [&](Bytes& image, std::size_t entry) {
              test::putU32(image, entry + test::kEntrySize, static_cast<std::uint32_t>(text.size() - 1));
          }},
+        {"bzip2 output shorter than the recorded size", Compression::Always,
+         [&](Bytes& image, std::size_t entry) {
+             test::putU32(image, entry + test::kEntrySize, static_cast<std::uint32_t>(text.size() + 1));
+         }},
+        {"recorded size far beyond a short stream", Compression::Always,
+         [](Bytes& image, std::size_t entry) { test::putU32(image, entry + test::kEntrySize, 1u << 30); }},
+        {"bzip2 stream cut short", Compression::Always,
+         [](Bytes& image, std::size_t entry) {
+             const std::uint32_t stored = test::getU32(image, entry + test::kEntryStoredSize);
+             const std::size_t at = test::storedAt(image, 1);
+             test::putU32(image, entry + test::kEntryStoredSize, stored / 2);
+             test::putU32(image, entry + test::kEntryChecksum,
+                          tpf::checksum(std::span(image).subspan(at, stored / 2)));
+         }},
         {"corrupt bzip2 stream with a matching checksum", Compression::Always,
          [](Bytes& image, std::size_t entry) {
              const std::size_t at = test::storedAt(image, 1);
