@@ -1,0 +1,75 @@
+// One loaded LightWave scene and its lists of elements (the scene's object database). Elements are
+// created only through the factory operations, kept in creation order, found by number or name, and
+// freed all together when the scene is destroyed.
+#pragma once
+
+#include "anim/envelope.h"
+#include "anim/vector3.h"
+#include "scene/camera.h"
+#include "scene/light.h"
+#include "scene/object.h"
+#include "scene/surface.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+
+class System;
+
+class Scene {
+  public:
+    Scene() = default;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene() { destroyLists(); }
+
+    // Factories: a default element appended to its list, or null (nothing appended) when memory
+    // ran out. newObject reserves the object's two display-list names, so it needs a context.
+    Object* newObject();
+    Surface* newSurface();
+    Camera* newCamera();
+    Light* newLight();
+    Oscillator* newOscillator();
+
+    // Lookups: the first match in creation order, or null.
+    Object* findObjectByNumber(std::int32_t number) const;
+    Camera* findCameraByNumber(std::int32_t number) const;
+    Light* findLightByNumber(std::int32_t number) const;
+    Object* findObjectByFile(std::string_view fileName) const;
+    Object* findObjectByFileAndLayer(std::string_view fileName, std::uint32_t layer) const;
+    Surface* findSurfaceByName(std::string_view name) const;
+
+    // Frees every element with all it owns, in the order preparation arrays, oscillators,
+    // objects, surfaces, cameras, lights. Needs the context the objects' display lists were made in.
+    void destroyLists();
+
+    std::uint32_t objectCount() const { return static_cast<std::uint32_t>(objects.size()); }
+    std::uint32_t surfaceCount() const { return static_cast<std::uint32_t>(surfaces.size()); }
+    std::uint32_t cameraCount() const { return static_cast<std::uint32_t>(cameras.size()); }
+    std::uint32_t lightCount() const { return static_cast<std::uint32_t>(lights.size()); }
+    std::uint32_t oscillatorCount() const { return static_cast<std::uint32_t>(oscillators.size()); }
+
+    std::vector<std::unique_ptr<Object>> objects;
+    std::vector<std::unique_ptr<Surface>> surfaces;
+    std::vector<std::unique_ptr<Camera>> cameras;
+    std::vector<std::unique_ptr<Light>> lights;
+    // Built when the scene is prepared: nulls whose actor acts before or after the meshes, and
+    // every object that is not a null.
+    std::vector<Object*> preActorItems;
+    std::vector<Object*> postActorItems;
+    std::vector<Object*> drawList;
+    Camera* currentCamera = nullptr;
+    std::vector<std::unique_ptr<Oscillator>> oscillators;
+    // Scene-file values; the defaults stand when the file does not give them.
+    float previewFirstFrame = 0.0f;
+    float previewLastFrame = 60.0f;
+    float framesPerSecond = 30.0f;
+    Vector3 ambientColor{1.0f, 1.0f, 1.0f};
+    float ambientIntensity = 0.25f;
+    System* owner = nullptr;
+};
+
+} // namespace ostrel
