@@ -1,5 +1,6 @@
 // ostrel-tool: content tool for demo makers. Subcommands live in the table below; adding one is
 // one line here and one function in its own file.
+#include "runtime/debug_log.h"
 #include "tools/tool_commands.h"
 
 #include <cstdio>
@@ -35,6 +36,8 @@ void printCommandUsage(const Command& command) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A demo maker needs to see why content does not load: the engine's diagnostics go to stderr.
+    ostrel::DebugLog::instance().enableConsole(true);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (args.empty()) {
         ostrel::tool::printError("no command given");
