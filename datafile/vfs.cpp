@@ -63,9 +63,12 @@ bool VFS::mountDirectory(const std::vector<std::string>* names) {
         for (const std::string& name : *names)
             addDirectoryFile(name);
     } else {
-        // A directory that cannot be listed adds nothing, and an empty table passes the check.
         std::vector<std::string> listed;
-        listRegularFiles(directory_, listed);
+        if (!listRegularFiles(directory_, listed)) {
+            showMessageBox(kCaption, kSourceMissing, MessageIcon::Error);
+            Close();
+            return false;
+        }
         for (const std::string& name : listed)
             addDirectoryFile(name);
     }

@@ -407,6 +407,15 @@ TEST(VfsMount, UnreadableDatafileReportsDataNotPresent) {
     }
 }
 
+TEST(VfsDirectoryMount, MissingDirectoryReportsDataNotPresent) {
+    test::TempDir dir;
+    MessageCapture capture;
+    VFS vfs;
+    EXPECT_FALSE(vfs.Mount(SourceKind::Directory, dir.file("absent")));
+    capture.expectExactly(kNotPresent);
+    EXPECT_EQ(vfs.fileCount(), 0u);
+}
+
 TEST(VfsDirectoryMount, AddsEveryRegularFileInByteOrderOfNames) {
     test::TempDir dir;
     dir.write("b.txt", bytesOf("bee"));
