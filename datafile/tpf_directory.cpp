@@ -64,6 +64,14 @@ ExtractStatus decompress(std::span<const std::uint8_t> stored, std::uint32_t siz
     // libbz2 takes a non-const source but never writes to it.
     stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(stored.data()));
     stream.avail_in = static_cast<unsigned int>(stored.size());
+    // Address space only: pages are touched as the output really grows, and growing within the
+    // reservation never copies what was already decompressed.
+    try {
+        data.reserve(std::size_t{size} + kZeroTail);
+    } catch (const std::bad_alloc&) {
+        BZ2_bzDecompressEnd(&stream);
+        return ExtractStatus::DecompressFailed;
+    }
     std::size_t produced = 0;
     int result = BZ_OK;
     while (result == BZ_OK && produced < limit) {
