@@ -104,6 +104,7 @@ void System::Done() {
     sound_.stop();
     sound_.free();
     OSTREL_LOG(DebugLog::kInfo, "SYSTEM(Done) - Shutting down texture cache...");
+    textureCache_.release();
     OSTREL_LOG(DebugLog::kInfo, "SYSTEM(Done) - System is done. Now go sleeping!");
     DebugLog::instance().Close();
     window_.destroy();

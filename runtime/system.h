@@ -9,6 +9,7 @@
 #include "runtime/demo_clock.h"
 #include "runtime/engine_config.h"
 #include "runtime/text_font.h"
+#include "textures/texture_cache.h"
 
 #include <cstdint>
 
@@ -48,6 +49,7 @@ class System {
     SoundSystem& sound() { return sound_; }
     PlatformWindow& window() { return window_; }
     TextFont& font() { return font_; }
+    TextureCache& textureCache() { return textureCache_; }
     ControlFlags& controlFlags() { return flags_; }
 
   private:
@@ -60,6 +62,7 @@ class System {
     PlatformWindow window_;
     SoundSystem sound_;
     TextFont font_;
+    TextureCache textureCache_;
     ControlFlags flags_{0};
     DemoRoutine demoMain_ = nullptr;
     DoneRoutine done_ = nullptr;
