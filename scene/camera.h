@@ -33,6 +33,20 @@ struct Camera {
     System* system = nullptr;
 
     ItemKind parentKind() const { return parent.kind(); }
+
+    // Fixes the field of view and the drawing area from the System's configuration and sets the
+    // viewport, which stays as set for the rest of the run. Needs a current context.
+    void setup(System& owner);
+    // Position (and, without a target, heading, pitch, bank) at time t in frames, and the view
+    // matrix they make. Without a position X channel nothing changes. A target is aimed at through
+    // OpenGL's look-at, so a current context is needed then.
+    void EvaluateMotion(float t);
+    // worldViewMatrix = viewMatrix composed with the parent chain.
+    void UpdateWorld();
+    // Loads the projection: the perspective times the view, so lighting happens in world space.
+    void apply() const;
+
+    static constexpr float kFieldOfView = 34.71f;
 };
 
 } // namespace ostrel

@@ -31,6 +31,17 @@ struct Light {
     std::array<std::unique_ptr<Envelope>, 9> channels; // only x, y, z are evaluated
 
     ItemKind parentKind() const { return parent.kind(); }
+
+    // Position at time t in frames and the translation it makes; without a position X channel
+    // nothing changes.
+    void EvaluateMotion(float t);
+    // worldMatrix = localMatrix composed with the parent chain.
+    void UpdateWorld();
+    // Hands the light to its OpenGL light (index 0 to 6 select GL_LIGHT1 to GL_LIGHT7); lights past
+    // the seventh have none and are skipped. Needs a current context; leaves the model-view changed.
+    void apply() const;
+
+    static constexpr int kOpenGLLights = 7;
 };
 
 } // namespace ostrel

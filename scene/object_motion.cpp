@@ -1,9 +1,8 @@
 // How an object's channels become the matrices that place it. Files are in LightWave's
 // left-handed space; the matrices are built for OpenGL by mirroring z (drawing negates the z of
 // every vertex it sends).
-#include "scene/camera.h"
-#include "scene/light.h"
 #include "scene/object.h"
+#include "scene/parent_chain.h"
 
 namespace ostrel {
 
@@ -34,24 +33,7 @@ void Object::EvaluateMotion(float t) {
 }
 
 void Object::UpdateWorld() {
-    worldMatrix = localMatrix;
-    ItemRef ancestor = parent;
-    for (int depth = 0; depth < kMaxParentDepth && ancestor.present(); ++depth) {
-        if (Object* object = ancestor.object()) {
-            worldMatrix = Product(worldMatrix, object->localMatrix);
-            ancestor = object->parent;
-        } else if (Light* light = ancestor.light()) {
-            worldMatrix = Product(worldMatrix, light->localMatrix);
-            ancestor = light->parent;
-        } else {
-            // Following a camera means taking its placement, the inverse of its view.
-            Camera* camera = ancestor.camera();
-            Matrix4 placement = camera->viewMatrix;
-            placement.InvertRigid();
-            worldMatrix.Multiply(placement);
-            ancestor = camera->parent;
-        }
-    }
+    worldMatrix = composeOverParents(localMatrix, parent, CameraAncestor::Placement);
 }
 
 } // namespace ostrel

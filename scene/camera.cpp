@@ -1,0 +1,67 @@
+#include "scene/camera.h"
+
+#include "runtime/system.h"
+#include "scene/object.h"
+#include "scene/parent_chain.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+namespace ostrel {
+
+void Camera::setup(System& owner) {
+    system = &owner;
+    const EngineConfig& config = owner.config();
+    fieldOfView = kFieldOfView;
+    viewportWidth = static_cast<std::uint32_t>(config.width);
+    if (config.letterbox != 0) {
+        viewportHeight = static_cast<std::uint32_t>(owner.letterboxHeight());
+        const std::uint32_t bar = (static_cast<std::uint32_t>(config.height) - viewportHeight) / 2u;
+        glViewport(0, static_cast<GLint>(bar), config.width, owner.letterboxHeight());
+    } else {
+        viewportHeight = static_cast<std::uint32_t>(config.height);
+        glViewport(0, 0, config.width, config.height);
+    }
+    aspect = static_cast<float>(viewportWidth) / static_cast<float>(viewportHeight);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void Camera::EvaluateMotion(float t) {
+    if (!channels[0])
+        return;
+    const auto at = [&](std::size_t channel) {
+        return channels[channel] ? channels[channel]->Evaluate(t) : 0.0f;
+    };
+    position = {at(0), at(1), at(2)};
+    if (target != nullptr) {
+        // The target's channel position of its latest evaluation, not its world position.
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(position.x, position.y, -position.z, target->position.x, target->position.y,
+                  -target->position.z, 0.0, 1.0, 0.0);
+        glGetFloatv(GL_MODELVIEW_MATRIX, viewMatrix.m);
+        return;
+    }
+    rotation = {at(3), at(4), at(5)};
+    // The inverse of placing the camera: bank, pitch, heading, then the move to its position.
+    viewMatrix.SetTranslation(-position.x, -position.y, position.z);
+    viewMatrix.RotateY(rotation.x);
+    viewMatrix.RotateX(rotation.y);
+    viewMatrix.RotateZ(-rotation.z);
+}
+
+void Camera::UpdateWorld() {
+    worldViewMatrix = composeOverParents(viewMatrix, parent, CameraAncestor::View);
+}
+
+void Camera::apply() const {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // A far value of -1 is no distance: it keeps every point beyond the near plane inside the depth
+    // range, so nothing is ever clipped far away.
+    gluPerspective(fieldOfView, aspect, static_cast<double>(0.1f), -1.0);
+    glMultMatrixf(worldViewMatrix.m);
+}
+
+} // namespace ostrel
