@@ -24,7 +24,8 @@ class Scene {
     Scene() = default;
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
-    ~Scene() { destroyLists(); }
+    // Unregisters from its owner's texture cache, so a later texture Load never visits it.
+    ~Scene();
 
     // Factories: a default element appended to its list, or null (nothing appended) when memory
     // ran out. newObject reserves the object's two display-list names, so it needs a context.

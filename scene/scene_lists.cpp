@@ -1,6 +1,8 @@
 // The Scene's factories, lookups and the freeing of its lists.
 #include "scene/scene.h"
 
+#include "runtime/system.h"
+
 #include <GL/gl.h>
 
 #include <new>
@@ -27,6 +29,12 @@ template <class List> void freeList(List& list) {
 }
 
 } // namespace
+
+Scene::~Scene() {
+    if (owner != nullptr)
+        owner->textureCache().unregisterScene(this);
+    destroyLists();
+}
 
 Object* Scene::newObject() {
     Object* object = appendNew(objects);

@@ -1,0 +1,18 @@
+// Reading an object's MDD point cache and deforming its render vertices from it every frame.
+#pragma once
+
+namespace ostrel {
+
+struct Object;
+class VFS;
+
+// Reads the object's cache file; on success the object becomes dynamic. A cache that cannot be used
+// (file missing, empty name, short file, fewer than two frames, frames closer than one scene frame)
+// is dropped with a diagnostic, and the object is drawn without it. False in that case.
+bool LoadMDD(Object& object, const VFS& vfs);
+
+// Moves the render vertices to the cache's positions at scene time t (frames), interpolated between
+// the two cache frames around it. Outside the cache's span they keep what they last held.
+void applyPointCache(Object& object, float t);
+
+} // namespace ostrel
