@@ -27,6 +27,12 @@ class Scene {
     // Unregisters from its owner's texture cache, so a later texture Load never visits it.
     ~Scene();
 
+    // Joins the System (once): the scene then belongs to it and to its texture cache's next Load.
+    void registerWith(System& system);
+    // The motion half of a frame at scene time t: the current camera, the lights and the objects
+    // are animated, then composed over their parents. A camera target may need a current context.
+    void animateItems(float t);
+
     // Factories: a default element appended to its list, or null (nothing appended) when memory
     // ran out. newObject reserves the object's two display-list names, so it needs a context.
     Object* newObject();
