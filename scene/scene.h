@@ -18,6 +18,7 @@
 namespace ostrel {
 
 class System;
+class VFS;
 
 class Scene {
   public:
@@ -29,6 +30,9 @@ class Scene {
 
     // Joins the System (once): the scene then belongs to it and to its texture cache's next Load.
     void registerWith(System& system);
+    // Reads the scene file and everything it names into the lists; false when the scene must be
+    // discarded. Only a registered scene can be loaded.
+    bool Load(const VFS& vfs, std::string_view fileName);
     // The motion half of a frame at scene time t: the current camera, the lights and the objects
     // are animated, then composed over their parents. A camera target may need a current context.
     void animateItems(float t);

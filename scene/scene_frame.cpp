@@ -1,4 +1,5 @@
 // The Scene's life around its lists: registration with the System and the motion half of a frame.
+#include "lightwave/lws_reader.h"
 #include "runtime/system.h"
 #include "scene/scene.h"
 
@@ -9,6 +10,10 @@ void Scene::registerWith(System& system) {
         return;
     owner = &system;
     system.textureCache().registerScene(this);
+}
+
+bool Scene::Load(const VFS& vfs, std::string_view fileName) {
+    return LwsReader::Load(vfs, fileName, *this);
 }
 
 void Scene::animateItems(float t) {

@@ -16,6 +16,17 @@ constexpr Command kCommands[] = {
     {"list", "FILE", "list the members of a datafile", ostrel::tool::runList},
     {"extract", "FILE DIR [--force]", "write every member of a datafile into DIR", ostrel::tool::runExtract},
     {"verify", "FILE", "check every member's checksum and decompression", ostrel::tool::runVerify},
+    {"check", "FILE|DIR [SCENE...]",
+     "load scenes (default: every scene SCRIPT.TSS loads) and report why one does not load;\n"
+     "      one line per scene on stdout: 'SCENE: ok objects=O vertices=V triangles=T surfaces=S\n"
+     "      layers=X cameras=C lights=L actors=A caches=P' or 'SCENE: FAILED'; exit 1 if any failed",
+     ostrel::tool::runCheck},
+    {"dump-scene", "FILE|DIR SCENE --at T[,T...] [--camera N]",
+     "animate a scene at each scene time T (frames) in order, through camera N (default 1), and print\n"
+     "      one line per item: objects with an item number in list order, the camera, then the lights:\n"
+     "      'KIND NUMBER t=T pos X Y Z rot H P B scale X Y Z matrix M0 ... M15' (KIND object, camera\n"
+     "      or light; the world matrix, or the world-view matrix of the camera; floats as %.9g)",
+     ostrel::tool::runDumpScene},
 };
 
 void printUsage(std::FILE* out) {

@@ -23,10 +23,12 @@ struct Command {
     int (*run)(Args args);
 };
 
-int runPack(Args args);    // tool_pack.cpp
-int runList(Args args);    // tool_inspect.cpp
-int runVerify(Args args);  // tool_inspect.cpp
-int runExtract(Args args); // tool_extract.cpp
+int runPack(Args args);      // tool_pack.cpp
+int runList(Args args);      // tool_inspect.cpp
+int runVerify(Args args);    // tool_inspect.cpp
+int runExtract(Args args);   // tool_extract.cpp
+int runCheck(Args args);     // tool_scene.cpp
+int runDumpScene(Args args); // tool_scene.cpp
 
 // One line "ostrel-tool: message" on standard error.
 void printError(std::string_view message);

@@ -2,6 +2,7 @@
 #include "datafile/tpf_format.h"
 #include "tests/unit/datafile_test_support.h"
 #include "tests/unit/temp_dir.h"
+#include "tests/unit/tool_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -16,41 +17,12 @@ using test::Bytes;
 using test::bytesOf;
 using test::member;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string quoted(const std::string& arg) {
-    std::string result = "'";
-    for (char c : arg)
-        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
+using test::RunResult;
 
 class ToolTest : public ::testing::Test {
   protected:
     RunResult run(const std::vector<std::string>& args) {
-        std::string command = quoted(OSTREL_TOOL_PATH);
-        for (const std::string& arg : args)
-            command += " " + quoted(arg);
-        const std::string out = scratch_.file("stdout");
-        const std::string err = scratch_.file("stderr");
-        command += " >" + quoted(out) + " 2>" + quoted(err);
-        const int status = std::system(command.c_str());
-        RunResult result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readText(out);
-        result.err = readText(err);
-        return result;
+        return test::runTool(OSTREL_TOOL_PATH, args, scratch_);
     }
 
     // Every failure is reported as lines that each begin with the tool's name.
@@ -100,8 +72,9 @@ TEST_F(ToolTest, PackListVerifyExtractRoundTrip) {
     EXPECT_TRUE(verify.err.empty());
 
     ASSERT_EQ(run({"extract", datafile, work_.file("out")}).exitCode, 0);
-    EXPECT_EQ(readText(work_.path() / "out/SCRIPT.TSS"), readText(work_.path() / "in/SCRIPT.TSS"));
-    EXPECT_EQ(readText(work_.path() / "out/text.txt"), readText(work_.path() / "in/text.txt"));
+    EXPECT_EQ(test::readText(work_.path() / "out/SCRIPT.TSS"),
+              test::readText(work_.path() / "in/SCRIPT.TSS"));
+    EXPECT_EQ(test::readText(work_.path() / "out/text.txt"), test::readText(work_.path() / "in/text.txt"));
     EXPECT_TRUE(std::filesystem::is_regular_file(work_.path() / "out/empty"));
     EXPECT_EQ(std::filesystem::file_size(work_.path() / "out/empty"), 0u);
     EXPECT_FALSE(std::filesystem::exists(work_.path() / "out/sub"));
@@ -114,18 +87,18 @@ TEST_F(ToolTest, NothingIsOverwrittenWithoutForce) {
     work_.write("old.DAT", bytesOf("old datafile"));
 
     expectErrorLines(run({"pack", work_.file("in"), "-o", work_.file("old.DAT")}), "old.DAT");
-    EXPECT_EQ(readText(work_.file("old.DAT")), "old datafile");
+    EXPECT_EQ(test::readText(work_.file("old.DAT")), "old datafile");
     ASSERT_EQ(run({"pack", work_.file("in"), "-o", work_.file("old.DAT"), "--force"}).exitCode, 0);
     EXPECT_EQ(run({"verify", work_.file("old.DAT")}).exitCode, 0);
 
     std::filesystem::create_directory(work_.path() / "out");
     work_.write("out/b.txt", bytesOf("keep me"));
     expectErrorLines(run({"extract", work_.file("old.DAT"), work_.file("out")}), "b.txt");
-    EXPECT_EQ(readText(work_.file("out/b.txt")), "keep me");
+    EXPECT_EQ(test::readText(work_.file("out/b.txt")), "keep me");
     EXPECT_FALSE(std::filesystem::exists(work_.path() / "out/a.txt")) << "a refused run writes nothing";
     ASSERT_EQ(run({"extract", "--force", work_.file("old.DAT"), work_.file("out")}).exitCode, 0);
-    EXPECT_EQ(readText(work_.file("out/a.txt")), "new a");
-    EXPECT_EQ(readText(work_.file("out/b.txt")), "new b");
+    EXPECT_EQ(test::readText(work_.file("out/a.txt")), "new a");
+    EXPECT_EQ(test::readText(work_.file("out/b.txt")), "new b");
 }
 
 TEST_F(ToolTest, ExtractRefusesNamesThatLeaveTheTargetDirectory) {

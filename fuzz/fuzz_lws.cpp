@@ -1,0 +1,50 @@
+// Any bytes as a scene file, mounted beside a small valid object file with two layers and an MDD
+// cache, loaded into a Scene with an owner System: the reader must neither crash nor read outside
+// the file, whatever lines, numbers, key counts or paths it meets.
+#include "datafile/tpf_writer.h"
+#include "datafile/vfs.h"
+#include "lightwave/lwo_writer.h"
+#include "lightwave/lws_reader.h"
+#include "runtime/system.h"
+#include "scene/mdd_writer.h"
+#include "scene/scene.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> objectFile() {
+    ostrel::LwoWriter writer;
+    for (std::uint16_t layer = 0; layer < 2; ++layer) {
+        writer.layer(layer);
+        writer.points({{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}});
+        writer.triangles({{0, 1, 2}});
+    }
+    return writer.finish();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static ostrel::System system;
+    static const std::vector<std::uint8_t> object = objectFile();
+    static const std::vector<std::uint8_t> cache =
+        ostrel::writeMdd({{0, 0, 0, 1, 0, 0, 0, 1, 0}}, 1.0f / 30.0f);
+
+    std::vector<std::uint8_t> image;
+    if (!ostrel::tpf::writeImage(
+            {{"scene.lws", std::vector<std::uint8_t>(data, data + size), ostrel::tpf::Compression::Never},
+             {"ship.lwo", object, ostrel::tpf::Compression::Never},
+             {"wave.mdd", cache, ostrel::tpf::Compression::Never}},
+            image))
+        return 0;
+    ostrel::VFS vfs;
+    if (!vfs.MountImage(std::move(image)))
+        return 0;
+    ostrel::Scene scene;
+    scene.owner = &system;
+    ostrel::LwsReader::Load(vfs, "scene.lws", scene);
+    return 0;
+}

@@ -1,0 +1,239 @@
+// check and dump-scene: what a demo maker runs to learn why a scene does not load, and to compare
+// the engine's motion with another implementation's.
+#include "datafile/vfs.h"
+#include "platform/message_box.h"
+#include "platform/offscreen_context.h"
+#include "runtime/system.h"
+#include "scene/scene.h"
+#include "script/line_scanner.h"
+#include "script/script_runner.h"
+#include "tools/tool_commands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ostrel::tool {
+
+namespace {
+
+// Mounts FILE as a datafile, or as a directory when it is one. The engine's message boxes become
+// plain lines on stderr here.
+bool mountContent(const std::string& path, VFS& vfs) {
+    setMessageBoxHook([](std::string_view, std::string_view, MessageIcon) {});
+    std::error_code error;
+    const SourceKind kind =
+        std::filesystem::is_directory(path, error) ? SourceKind::Directory : SourceKind::Datafile;
+    if (!vfs.Mount(kind, path)) {
+        printError("cannot mount " + path);
+        return false;
+    }
+    return true;
+}
+
+// The scene files SCRIPT.TSS LOADs, in script order, each once.
+std::vector<std::string> scenesOfScript(const VFS& vfs) {
+    std::vector<std::string> scenes;
+    const VfsFile* script = vfs.Find("SCRIPT.TSS");
+    if (script == nullptr)
+        return scenes;
+    forEachScriptLine(script->bytes(), [&](std::string_view line) {
+        LineScanner scanner(line);
+        if (scanner.word() != "LOAD")
+            return true;
+        if (auto name = scanner.word()) {
+            if (std::find(scenes.begin(), scenes.end(), *name) == scenes.end())
+                scenes.push_back(*name);
+        }
+        return true;
+    });
+    return scenes;
+}
+
+bool hasCrLf(const VfsFile& file) {
+    const auto bytes = file.bytes();
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == '\r' && bytes[i + 1] == '\n')
+            return true;
+    return false;
+}
+
+void warn(const std::string& scene, const std::string& message) {
+    std::fprintf(stderr, "%s: warning: %s\n", scene.c_str(), message.c_str());
+}
+
+// Loads one scene as the player's LOAD would, and prepares it as far as the engine can.
+bool loadScene(const VFS& vfs, System& system, const std::string& name, Scene& scene) {
+    scene.registerWith(system);
+    if (!scene.Load(vfs, name))
+        return false;
+    scene.currentCamera = scene.cameras.empty() ? nullptr : scene.cameras[0].get();
+    return true;
+}
+
+void printSummary(const std::string& name, const Scene& scene) {
+    std::size_t vertices = 0, triangles = 0, layers = 0, actors = 0, caches = 0;
+    for (const auto& object : scene.objects) {
+        vertices += object->vertices.size();
+        triangles += object->faces.size();
+        actors += object->actor ? 1 : 0;
+        caches += object->pointCache ? 1 : 0;
+    }
+    for (const auto& surface : scene.surfaces)
+        layers += surface->layerCount;
+    std::printf(
+        "%s: ok objects=%u vertices=%zu triangles=%zu surfaces=%u layers=%zu cameras=%u lights=%u actors=%zu "
+        "caches=%zu\n",
+        name.c_str(), scene.objectCount(), vertices, triangles, scene.surfaceCount(), layers,
+        scene.cameraCount(), scene.lightCount(), actors, caches);
+}
+
+void warnAboutMissingContent(const VFS& vfs, const std::string& name, const Scene& scene,
+                             const std::vector<std::string>& requestedImages) {
+    if (const VfsFile* file = vfs.Find(name); file != nullptr && file->loaded && !hasCrLf(*file))
+        warn(name, "no line ends in CR LF, so the file reads as an empty scene");
+    if (scene.cameras.empty())
+        warn(name, "no camera: the scene loads but cannot be played");
+    for (const std::string& image : requestedImages)
+        if (vfs.Find(image) == nullptr)
+            warn(name, "image \"" + image + "\" is not in the datafile");
+    for (const auto& object : scene.objects)
+        if (object->pointCache &&
+            (object->pointCache->fileName.empty() || vfs.Find(object->pointCache->fileName) == nullptr))
+            warn(name, "point cache \"" + object->pointCache->fileName + "\" is not in the datafile");
+}
+
+bool parseTimes(const std::string& text, std::vector<float>& times) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string item = text.substr(start, end - start);
+        char* stop = nullptr;
+        errno = 0;
+        const float value = std::strtof(item.c_str(), &stop);
+        if (item.empty() || stop != item.c_str() + item.size() || errno != 0)
+            return false;
+        times.push_back(value);
+        start = end + 1;
+    }
+    return !times.empty();
+}
+
+void printItem(const char* kind, std::int32_t number, float t, Vector3 pos, Vector3 rot, Vector3 scale,
+               const Matrix4& matrix) {
+    std::printf("%s %d t=%.9g pos %.9g %.9g %.9g rot %.9g %.9g %.9g scale %.9g %.9g %.9g matrix", kind,
+                number, t, pos.x, pos.y, pos.z, rot.x, rot.y, rot.z, scale.x, scale.y, scale.z);
+    for (float m : matrix.m)
+        std::printf(" %.9g", m);
+    std::printf("\n");
+}
+
+} // namespace
+
+int runCheck(Args args) {
+    if (args.empty())
+        return kExitUsage;
+    VFS vfs;
+    if (!mountContent(args[0], vfs))
+        return kExitFault;
+    std::vector<std::string> names(args.begin() + 1, args.end());
+    if (names.empty())
+        names = scenesOfScript(vfs);
+    if (names.empty()) {
+        printError("no scene named and SCRIPT.TSS loads none");
+        return kExitFault;
+    }
+    OffscreenContext context;
+    System system;
+    if (!context.create(system.config().width, system.config().height)) {
+        printError("cannot create an offscreen OpenGL context");
+        return kExitFault;
+    }
+    int result = kExitOk;
+    for (const std::string& name : names) {
+        const std::size_t requestsBefore = system.textureCache().requestedNames().size();
+        auto scene = std::make_unique<Scene>();
+        const bool loaded = loadScene(vfs, system, name, *scene);
+        if (loaded)
+            system.textureCache().Load(vfs);
+        const auto& requested = system.textureCache().requestedNames();
+        const std::vector<std::string> images(requested.begin() + static_cast<std::ptrdiff_t>(requestsBefore),
+                                              requested.end());
+        if (!loaded) {
+            std::printf("%s: FAILED\n", name.c_str());
+            result = kExitFault;
+            continue;
+        }
+        warnAboutMissingContent(vfs, name, *scene, images);
+        printSummary(name, *scene);
+    }
+    return result;
+}
+
+int runDumpScene(Args args) {
+    std::vector<std::string> positional;
+    std::vector<float> times;
+    long cameraNumber = 1;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--at" && i + 1 < args.size()) {
+            if (!parseTimes(args[++i], times)) {
+                printError("--at takes scene times in frames, separated by commas");
+                return kExitUsage;
+            }
+        } else if (args[i] == "--camera" && i + 1 < args.size()) {
+            char* stop = nullptr;
+            cameraNumber = std::strtol(args[++i].c_str(), &stop, 10);
+            if (*stop != '\0' || cameraNumber < 1) {
+                printError("--camera takes a camera number from 1");
+                return kExitUsage;
+            }
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            printError("unknown option '" + args[i] + "'");
+            return kExitUsage;
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2 || times.empty())
+        return kExitUsage;
+    VFS vfs;
+    if (!mountContent(positional[0], vfs))
+        return kExitFault;
+    OffscreenContext context;
+    System system;
+    if (!context.create(system.config().width, system.config().height)) {
+        printError("cannot create an offscreen OpenGL context");
+        return kExitFault;
+    }
+    Scene scene;
+    if (!loadScene(vfs, system, positional[1], scene)) {
+        printError(positional[1] + " does not load (run check for the reasons)");
+        return kExitFault;
+    }
+    if (static_cast<std::size_t>(cameraNumber) > scene.cameras.size()) {
+        printError("the scene has " + std::to_string(scene.cameras.size()) + " cameras, no camera " +
+                   std::to_string(cameraNumber));
+        return kExitFault;
+    }
+    Camera& camera = *scene.cameras[static_cast<std::size_t>(cameraNumber - 1)];
+    scene.currentCamera = &camera;
+    const Vector3 one{1.0f, 1.0f, 1.0f};
+    for (float t : times) {
+        scene.animateItems(t);
+        for (const auto& object : scene.objects)
+            if (object->itemNumber >= 0)
+                printItem("object", object->itemNumber, t, object->position, object->rotation, object->scale,
+                          object->worldMatrix);
+        printItem("camera", camera.itemNumber, t, camera.position, camera.rotation, one,
+                  camera.worldViewMatrix);
+        for (const auto& light : scene.lights)
+            printItem("light", light->index, t, light->position, {}, one, light->worldMatrix);
+    }
+    return kExitOk;
+}
+
+} // namespace ostrel::tool
