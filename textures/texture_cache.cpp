@@ -1,22 +1,165 @@
 #include "textures/texture_cache.h"
 
+#include "datafile/ascii_case.h"
+#include "datafile/vfs.h"
+#include "runtime/debug_log.h"
+#include "scene/scene.h"
+#include "textures/image_combine.h"
+#include "textures/mipmap_upload.h"
+
+#include <GL/gl.h>
+
 #include <algorithm>
+#include <new>
 
 namespace ostrel {
 
-TextureCache::~TextureCache() { release(); }
+// A later Load pass only adds: textures of earlier passes keep their GL names, uploaded images and
+// combined results, and only textures new in this pass are named and uploaded. Layers still pending
+// (of any registered scene) may resolve to old or new textures alike.
 
-void TextureCache::requestImage(std::string_view name) { requestedNames_.emplace_back(name); }
+namespace {
 
-void TextureCache::registerScene(Scene* scene) { scenes_.push_back(scene); }
+// Replaces the colour texture's image by colour plus alpha. Both bitmaps exist only for textures
+// decoded in this pass: a pair with a texture that failed to decode, or with one of an earlier pass,
+// is left as it is, flags included.
+void combine(Texture& alpha, Texture& colour) {
+    if (alpha.bitmap() == nullptr || colour.bitmap() == nullptr)
+        return;
+    std::vector<std::uint8_t> rgba;
+    if (!combineColourAlpha(*colour.bitmap(), *alpha.bitmap(), rgba))
+        return;
+    uploadMipmaps(colour.glName, 4, alpha.bitmap()->width, alpha.bitmap()->height, GL_RGBA, rgba.data());
+    alpha.combined = true;
+    colour.combined = true;
+}
 
-void TextureCache::unregisterScene(Scene* scene) { std::erase(scenes_, scene); }
+} // namespace
 
-bool TextureCache::Load(VFS&) { return true; }
+TextureCache::~TextureCache() {
+    release();
+}
+
+void TextureCache::requestImage(std::string_view name) {
+    requestedNames_.emplace_back(name);
+}
+
+void TextureCache::registerScene(Scene* scene) {
+    scenes_.push_back(scene);
+}
+
+void TextureCache::unregisterScene(Scene* scene) {
+    std::erase(scenes_, scene);
+}
+
+Texture* TextureCache::findByName(std::string_view name) const {
+    for (const auto& texture : textures_)
+        if (texture->fileName && equalsIgnoreAsciiCase(*texture->fileName, name))
+            return texture.get();
+    return nullptr;
+}
+
+Texture* TextureCache::findByPrefix(std::string_view prefix) const {
+    for (const auto& texture : textures_)
+        if (texture->fileName && startsWithIgnoreAsciiCase(*texture->fileName, prefix))
+            return texture.get();
+    return nullptr;
+}
+
+bool TextureCache::addRequestedTextures() {
+    try {
+        for (const std::string& name : requestedNames_) {
+            if (findByName(name) != nullptr)
+                continue;
+            auto texture = std::make_unique<Texture>();
+            texture->fileName = name;
+            textures_.push_back(std::move(texture));
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void TextureCache::resolveLayers(Scene& scene) const {
+    for (const auto& surface : scene.surfaces) {
+        const std::uint32_t count = std::min(surface->layerCount, Surface::kMaxLayers);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            TextureLayer* layer = surface->layers[i].get();
+            if (layer == nullptr || !layer->imageName)
+                continue;
+            layer->texture = findByPrefix(*layer->imageName);
+            if (layer->texture != nullptr)
+                layer->imageName.reset();
+        }
+    }
+}
+
+bool TextureCache::nameNewTextures() {
+    const std::size_t named = glNames_.size();
+    const std::size_t fresh = textures_.size() - named;
+    if (fresh == 0)
+        return true;
+    try {
+        glNames_.resize(textures_.size(), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    glGenTextures(static_cast<GLsizei>(fresh), glNames_.data() + named);
+    for (std::size_t i = named; i < textures_.size(); ++i)
+        textures_[i]->glName = glNames_[i];
+    return true;
+}
+
+void TextureCache::combineSurfaces() {
+    for (Scene* scene : scenes_) {
+        for (const auto& surface : scene->surfaces) {
+            if (surface->layerCount != 2 || !surface->layers[0] || !surface->layers[1])
+                continue;
+            Texture* colour = surface->layers[0]->texture;
+            Texture* alpha = surface->layers[1]->texture;
+            if (colour != nullptr && alpha != nullptr && !alpha->combined)
+                combine(*alpha, *colour);
+        }
+    }
+}
+
+bool TextureCache::Load(VFS& vfs) {
+    if (requestedNames_.empty())
+        return true;
+    const std::size_t firstNew = glNames_.size();
+    if (!addRequestedTextures())
+        return true;
+    for (Scene* scene : scenes_)
+        resolveLayers(*scene);
+    if (!nameNewTextures())
+        return true;
+
+    for (std::size_t i = firstNew; i < textures_.size(); ++i) {
+        Texture& texture = *textures_[i];
+        const VfsFile* file = vfs.Find(*texture.fileName);
+        if (file == nullptr) {
+            OSTREL_LOG(
+                DebugLog::kError,
+                "TEXCACHE(Load) - Texture \"%s\" not found in current path/datafile, trying to continue...",
+                texture.fileName->c_str());
+            continue;
+        }
+        texture.Load(*file);
+    }
+    combineSurfaces();
+    for (const auto& texture : textures_)
+        texture->releaseBitmap();
+    return true;
+}
 
 void TextureCache::release() {
-    requestedNames_.clear();
-    scenes_.clear();
+    if (!glNames_.empty())
+        glDeleteTextures(static_cast<GLsizei>(glNames_.size()), glNames_.data());
+    std::vector<std::uint32_t>().swap(glNames_);
+    std::vector<std::unique_ptr<Texture>>().swap(textures_);
+    std::vector<Scene*>().swap(scenes_);
+    std::vector<std::string>().swap(requestedNames_);
 }
 
 } // namespace ostrel

@@ -3,6 +3,11 @@
 // uploads each distinct file once and points every pending texture layer at its texture.
 #pragma once
 
+#include "textures/texture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +18,7 @@ class Scene;
 class VFS;
 
 class TextureCache {
-public:
+  public:
     TextureCache() = default;
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -25,15 +30,30 @@ public:
     // A destroyed scene must not be visited by a later Load.
     void unregisterScene(Scene* scene);
 
+    // Makes a texture for every distinct requested name, points pending layers at them, uploads the
+    // new ones and combines colour-plus-alpha surfaces. Needs the OpenGL context; always true.
     bool Load(VFS& vfs);
+    // Deletes every texture and GL name and forgets all requests and scenes.
     void release();
 
     const std::vector<std::string>& requestedNames() const { return requestedNames_; }
     const std::vector<Scene*>& scenes() const { return scenes_; }
+    // In order of first request; texture i has GL name glNames()[i] once named.
+    const std::vector<std::unique_ptr<Texture>>& textures() const { return textures_; }
+    const std::vector<std::uint32_t>& glNames() const { return glNames_; }
 
-private:
+  private:
+    Texture* findByName(std::string_view name) const;
+    Texture* findByPrefix(std::string_view prefix) const;
+    bool addRequestedTextures();
+    void resolveLayers(Scene& scene) const;
+    bool nameNewTextures();
+    void combineSurfaces();
+
     std::vector<std::string> requestedNames_;
     std::vector<Scene*> scenes_;
+    std::vector<std::unique_ptr<Texture>> textures_;
+    std::vector<std::uint32_t> glNames_;
 };
 
 } // namespace ostrel
