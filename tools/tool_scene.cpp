@@ -35,6 +35,14 @@ bool mountContent(const std::string& path, VFS& vfs) {
     return true;
 }
 
+// Scenes load into a context of the player's configured size, as in the player.
+bool createContext(OffscreenContext& context, const System& system) {
+    if (context.create(system.config().width, system.config().height))
+        return true;
+    printError("cannot create an offscreen OpenGL context");
+    return false;
+}
+
 // The scene files SCRIPT.TSS LOADs, in script order, each once.
 std::vector<std::string> scenesOfScript(const VFS& vfs) {
     std::vector<std::string> scenes;
@@ -149,10 +157,8 @@ int runCheck(Args args) {
     }
     OffscreenContext context;
     System system;
-    if (!context.create(system.config().width, system.config().height)) {
-        printError("cannot create an offscreen OpenGL context");
+    if (!createContext(context, system))
         return kExitFault;
-    }
     int result = kExitOk;
     for (const std::string& name : names) {
         const std::size_t requestsBefore = system.textureCache().requestedNames().size();
@@ -205,10 +211,8 @@ int runDumpScene(Args args) {
         return kExitFault;
     OffscreenContext context;
     System system;
-    if (!context.create(system.config().width, system.config().height)) {
-        printError("cannot create an offscreen OpenGL context");
+    if (!createContext(context, system))
         return kExitFault;
-    }
     Scene scene;
     if (!loadScene(vfs, system, positional[1], scene)) {
         printError(positional[1] + " does not load (run check for the reasons)");

@@ -4,8 +4,10 @@
 #include "scene/light.h"
 #include "scene/object.h"
 
+#include "tests/unit/envelope_fixtures.h"
 #include <GL/gl.h>
 #include <GL/glu.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,14 +16,6 @@
 
 namespace ostrel {
 namespace {
-
-std::unique_ptr<Envelope> constant(float value) {
-    auto envelope = std::make_unique<Envelope>();
-    EnvelopeKey key;
-    key.value = value;
-    envelope->keys.push_back(key);
-    return envelope;
-}
 
 // Eye-space position of a display-space point under a view matrix (row vector times matrix).
 Vector3 eye(const Matrix4& m, Vector3 p) {
@@ -60,17 +54,18 @@ TEST_F(CameraLightTest, SetupGivesTheLetterboxViewportAndAspect) {
 
 TEST_F(CameraLightTest, RotationChainLooksAlongTheHeading) {
     Camera camera;
-    camera.channels[0] = constant(1.0f);
-    camera.channels[1] = constant(2.0f);
-    camera.channels[2] = constant(3.0f);
-    camera.channels[3] = constant(std::numbers::pi_v<float> / 2); // heading: LightWave +z turns to +x
+    camera.channels[0] = test::constantEnvelope(1.0f);
+    camera.channels[1] = test::constantEnvelope(2.0f);
+    camera.channels[2] = test::constantEnvelope(3.0f);
+    camera.channels[3] =
+        test::constantEnvelope(std::numbers::pi_v<float> / 2); // heading: LightWave +z turns to +x
     camera.EvaluateMotion(0.0f);
     // A point five units along LightWave +x from the camera is straight ahead: eye (0, 0, -5).
     expectNear(eye(camera.viewMatrix, {1.0f + 5.0f, 2.0f, -3.0f}), {0.0f, 0.0f, -5.0f});
     // Pitch looks down: a point below and ahead in LightWave is straight ahead.
     Camera pitched;
-    pitched.channels[0] = constant(0.0f);
-    pitched.channels[4] = constant(std::numbers::pi_v<float> / 4);
+    pitched.channels[0] = test::constantEnvelope(0.0f);
+    pitched.channels[4] = test::constantEnvelope(std::numbers::pi_v<float> / 4);
     pitched.EvaluateMotion(0.0f);
     expectNear(eye(pitched.viewMatrix, {0.0f, -1.0f, -1.0f}), {0.0f, 0.0f, -std::sqrt(2.0f)});
 }
@@ -79,8 +74,8 @@ TEST_F(CameraLightTest, TargetIsAimedAtAndRotationChannelsIgnored) {
     Object target;
     target.position = {0.0f, 0.0f, 10.0f}; // its channel position, not its world matrix
     Camera camera;
-    camera.channels[0] = constant(0.0f);
-    camera.channels[3] = constant(1.0f); // ignored with a target
+    camera.channels[0] = test::constantEnvelope(0.0f);
+    camera.channels[3] = test::constantEnvelope(1.0f); // ignored with a target
     camera.target = &target;
     camera.EvaluateMotion(0.0f);
     expectNear(eye(camera.viewMatrix, {0.0f, 0.0f, -10.0f}), {0.0f, 0.0f, -10.0f});
@@ -90,7 +85,7 @@ TEST_F(CameraLightTest, TargetIsAimedAtAndRotationChannelsIgnored) {
 TEST_F(CameraLightTest, WithoutPositionXTheViewStays) {
     Camera camera;
     camera.viewMatrix.SetTranslation(1.0f, 2.0f, 3.0f);
-    camera.channels[1] = constant(5.0f);
+    camera.channels[1] = test::constantEnvelope(5.0f);
     camera.EvaluateMotion(0.0f);
     EXPECT_EQ(camera.viewMatrix.m[12], 1.0f);
     EXPECT_EQ(camera.position.y, 0.0f);
@@ -153,8 +148,8 @@ TEST_F(CameraLightTest, LightFollowsParentsUnlessDirectional) {
     Light light;
     light.index = 2;
     light.color = {0.5f, 0.25f, 1.0f};
-    light.channels[0] = constant(1.0f);
-    light.channels[2] = constant(2.0f);
+    light.channels[0] = test::constantEnvelope(1.0f);
+    light.channels[2] = test::constantEnvelope(2.0f);
     light.parent = ItemRef::to(&parent);
     light.EvaluateMotion(0.0f);
     light.UpdateWorld();

@@ -2,25 +2,15 @@
 #include "runtime/system.h"
 #include "scene/scene.h"
 
+#include "tests/unit/envelope_fixtures.h"
 #include <GL/gl.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace ostrel {
 namespace {
-
-std::unique_ptr<Envelope> ramp(float from, float to) { // from at frame 0 to `to` at frame 10
-    auto envelope = std::make_unique<Envelope>();
-    EnvelopeKey first;
-    first.value = from;
-    first.shape = SpanShape::Linear;
-    EnvelopeKey second = first;
-    second.time = 10.0f;
-    second.value = to;
-    envelope->keys = {first, second};
-    return envelope;
-}
 
 // Where a LightWave point lands in the camera's eye space.
 Vector3 eyeOf(const Camera& camera, Vector3 p) {
@@ -44,10 +34,10 @@ TEST(SceneFrame, CameraTargetLagsOneFrameBehindTheObject) {
     ASSERT_TRUE(context.create(16, 16));
     Scene scene;
     Object* target = scene.newObject();
-    target->channels[0] = ramp(0.0f, 10.0f); // moves along x
-    target->channels[2] = ramp(10.0f, 10.0f);
+    target->channels[0] = test::rampEnvelope(0.0f, 10.0f); // moves along x
+    target->channels[2] = test::rampEnvelope(10.0f, 10.0f);
     Camera* camera = scene.newCamera();
-    camera->channels[0] = ramp(0.0f, 0.0f);
+    camera->channels[0] = test::rampEnvelope(0.0f, 0.0f);
     camera->target = target;
     scene.currentCamera = camera;
 

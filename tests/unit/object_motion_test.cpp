@@ -2,6 +2,8 @@
 #include "scene/light.h"
 #include "scene/object.h"
 
+#include "tests/unit/envelope_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,26 +12,6 @@
 
 namespace ostrel {
 namespace {
-
-std::unique_ptr<Envelope> constant(float value) {
-    auto envelope = std::make_unique<Envelope>();
-    EnvelopeKey key;
-    key.value = value;
-    envelope->keys.push_back(key);
-    return envelope;
-}
-
-std::unique_ptr<Envelope> ramp(float from, float to) { // value from at frame 0 to value to at frame 10
-    auto envelope = std::make_unique<Envelope>();
-    EnvelopeKey first;
-    first.value = from;
-    first.shape = SpanShape::Linear;
-    EnvelopeKey second = first;
-    second.time = 10.0f;
-    second.value = to;
-    envelope->keys = {first, second};
-    return envelope;
-}
 
 // Where drawing puts a LightWave point: z negated, then the row vector times the world matrix.
 Vector3 display(const Matrix4& m, Vector3 p) {
@@ -52,7 +34,7 @@ Vector3 placed(Object& object, Vector3 point, float t = 0.0f) {
 
 TEST(ObjectMotion, PivotMovesThatPointToTheOrigin) {
     Object object;
-    object.channels[0] = constant(0.0f);
+    object.channels[0] = test::constantEnvelope(0.0f);
     object.pivot = {1.0f, 0.0f, 0.0f};
     expectNear(placed(object, {1.0f, 0.0f, 0.0f}), {0.0f, 0.0f, 0.0f});
     object.pivot = {1.0f, 2.0f, 3.0f};
@@ -61,11 +43,11 @@ TEST(ObjectMotion, PivotMovesThatPointToTheOrigin) {
 
 TEST(ObjectMotion, ScaleActsAfterTheRotation) {
     Object object;
-    object.channels[0] = constant(0.0f);
-    object.channels[3] = constant(std::numbers::pi_v<float> / 2); // heading
-    object.channels[6] = constant(2.0f);                          // scale x
-    object.channels[7] = constant(1.0f);
-    object.channels[8] = constant(1.0f);
+    object.channels[0] = test::constantEnvelope(0.0f);
+    object.channels[3] = test::constantEnvelope(std::numbers::pi_v<float> / 2); // heading
+    object.channels[6] = test::constantEnvelope(2.0f);                          // scale x
+    object.channels[7] = test::constantEnvelope(1.0f);
+    object.channels[8] = test::constantEnvelope(1.0f);
     expectNear(placed(object, {0.0f, 0.0f, 1.0f}), {2.0f, 0.0f, 0.0f});
 }
 
@@ -89,16 +71,16 @@ TEST(ObjectMotion, ChannelsAreEvaluatedAtTheGivenTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Object object;
-        object.channels[0] = constant(0.0f);
+        object.channels[0] = test::constantEnvelope(0.0f);
         const bool rotation = c.channel >= 3 && c.channel <= 5;
-        object.channels[c.channel] = ramp(0.0f, rotation ? quarterTurn : 6.0f);
+        object.channels[c.channel] = test::rampEnvelope(0.0f, rotation ? quarterTurn : 6.0f);
         expectNear(placed(object, c.point, 5.0f), c.expected);
     }
 }
 
 TEST(ObjectMotion, MissingChannelsMeanZeroAndUnitScale) {
     Object object;
-    object.channels[0] = constant(4.0f);
+    object.channels[0] = test::constantEnvelope(4.0f);
     object.EvaluateMotion(0.0f);
     EXPECT_EQ(object.position.x, 4.0f);
     EXPECT_EQ(object.position.y, 0.0f);
@@ -109,7 +91,7 @@ TEST(ObjectMotion, MissingChannelsMeanZeroAndUnitScale) {
 
 TEST(ObjectMotion, WithoutPositionXNothingChanges) {
     Object object;
-    object.channels[1] = constant(9.0f);
+    object.channels[1] = test::constantEnvelope(9.0f);
     object.localMatrix.SetTranslation(7.0f, 8.0f, 9.0f);
     const Matrix4 before = object.localMatrix;
     object.EvaluateMotion(3.0f);
@@ -120,11 +102,11 @@ TEST(ObjectMotion, WithoutPositionXNothingChanges) {
 
 TEST(ObjectMotion, WorldComposesOwnThenParentThenGrandparent) {
     Object child, parent, grandparent;
-    child.channels[0] = constant(1.0f);
-    parent.channels[0] = constant(0.0f);
-    parent.channels[5] = constant(std::numbers::pi_v<float> / 2); // bank: +x toward +y
-    grandparent.channels[0] = constant(0.0f);
-    grandparent.channels[1] = constant(10.0f);
+    child.channels[0] = test::constantEnvelope(1.0f);
+    parent.channels[0] = test::constantEnvelope(0.0f);
+    parent.channels[5] = test::constantEnvelope(std::numbers::pi_v<float> / 2); // bank: +x toward +y
+    grandparent.channels[0] = test::constantEnvelope(0.0f);
+    grandparent.channels[1] = test::constantEnvelope(10.0f);
     child.parent = ItemRef::to(&parent);
     parent.parent = ItemRef::to(&grandparent);
     for (Object* o : {&child, &parent, &grandparent})
@@ -142,8 +124,8 @@ TEST(ObjectMotion, FollowsCameraPlacementAndLightTranslation) {
     camera.viewMatrix.SetTranslation(-5.0f, 0.0f, 0.0f); // the view of a camera standing at x = 5
     camera.viewMatrix.RotateY(0.3f);
     Object onCamera;
-    onCamera.channels[0] = constant(0.0f);
-    onCamera.channels[2] = constant(-2.0f); // LightWave z -2 is display z +2
+    onCamera.channels[0] = test::constantEnvelope(0.0f);
+    onCamera.channels[2] = test::constantEnvelope(-2.0f); // LightWave z -2 is display z +2
     onCamera.parent = ItemRef::to(&camera);
     const Vector3 world = placed(onCamera, {0, 0, 0});
     // Mapping back through the view must give the object's own local position.
@@ -152,15 +134,15 @@ TEST(ObjectMotion, FollowsCameraPlacementAndLightTranslation) {
     Light light;
     light.localMatrix.SetTranslation(0.0f, 3.0f, 0.0f);
     Object onLight;
-    onLight.channels[0] = constant(1.0f);
+    onLight.channels[0] = test::constantEnvelope(1.0f);
     onLight.parent = ItemRef::to(&light);
     expectNear(placed(onLight, {0, 0, 0}), {1, 3, 0});
 }
 
 TEST(ObjectMotion, ParentCycleEndsTheWalk) {
     Object a, b;
-    a.channels[0] = constant(1.0f);
-    b.channels[0] = constant(1.0f);
+    a.channels[0] = test::constantEnvelope(1.0f);
+    b.channels[0] = test::constantEnvelope(1.0f);
     a.parent = ItemRef::to(&b);
     b.parent = ItemRef::to(&a);
     a.EvaluateMotion(0.0f);
