@@ -42,14 +42,23 @@ bool LwsScanner::word(std::string& out) {
 // them can read past the line.
 
 bool LwsScanner::integer(std::int32_t& out) {
+    std::uint32_t low = 0;
+    if (!wholeNumber(0, low))
+        return false;
+    out = static_cast<std::int32_t>(low);
+    return true;
+}
+
+bool LwsScanner::hex(std::uint32_t& out) {
+    return wholeNumber(16, out);
+}
+
+bool LwsScanner::wholeNumber(int base, std::uint32_t& low) {
     if (failed_)
         return false;
     skipSpace();
-    char* end = nullptr;
-    // Unsigned so that values past the signed range keep their low bits instead of saturating.
-    const char* start = text_ + pos_;
+    const char* digits = text_ + pos_;
     bool negative = false;
-    const char* digits = start;
     if (*digits == '+' || *digits == '-') {
         negative = *digits == '-';
         ++digits;
@@ -59,44 +68,16 @@ bool LwsScanner::integer(std::int32_t& out) {
         failed_ = true;
         return false;
     }
-    const unsigned long long value = std::strtoull(digits, &end, 0);
-    if (end == digits) {
-        failed_ = true;
-        return false;
-    }
-    std::uint32_t low = static_cast<std::uint32_t>(value);
-    if (negative)
-        low = 0u - low;
-    out = static_cast<std::int32_t>(low);
-    pos_ = static_cast<std::size_t>(end - text_);
-    return true;
-}
-
-bool LwsScanner::hex(std::uint32_t& out) {
-    if (failed_)
-        return false;
-    skipSpace();
-    const char* start = text_ + pos_;
-    const char* digits = start;
-    bool negative = false;
-    if (*digits == '+' || *digits == '-') {
-        negative = *digits == '-';
-        ++digits;
-    }
-    if (isLwsSpace(*digits) || *digits == '+' || *digits == '-') {
-        failed_ = true;
-        return false;
-    }
     char* end = nullptr;
-    const unsigned long long value = std::strtoull(digits, &end, 16);
+    // Unsigned so that values past the signed range keep their low bits instead of saturating.
+    const unsigned long long value = std::strtoull(digits, &end, base);
     if (end == digits) {
         failed_ = true;
         return false;
     }
-    std::uint32_t low = static_cast<std::uint32_t>(value);
+    low = static_cast<std::uint32_t>(value);
     if (negative)
         low = 0u - low;
-    out = low;
     pos_ = static_cast<std::size_t>(end - text_);
     return true;
 }

@@ -30,6 +30,8 @@ class LwsScanner {
 
   private:
     void skipSpace();
+    // A signed whole number in the given base (0: C prefixes), keeping its low 32 bits.
+    bool wholeNumber(int base, std::uint32_t& low);
 
     char text_[kMaxLine + 1];
     std::size_t length_ = 0;
