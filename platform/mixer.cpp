@@ -1,8 +1,20 @@
 #include "platform/mixer.h"
 
+#include "platform/module_voice.h"
+#include "platform/sample_bank.h"
+
 #include <algorithm>
 
 namespace ostrel {
+
+Mixer::Mixer(int sampleRate) : sampleRate_(sampleRate) {}
+
+Mixer::~Mixer() = default;
+
+int Mixer::sampleRate() const {
+    std::lock_guard lock(mutex_);
+    return sampleRate_;
+}
 
 void Mixer::setSampleRate(int sampleRate) {
     std::lock_guard lock(mutex_);
@@ -25,8 +37,116 @@ bool Mixer::halted() const {
 }
 
 void Mixer::render(float* out, std::size_t frames) {
-    std::lock_guard lock(mutex_);
     std::fill(out, out + frames * 2, 0.0f);
+    std::lock_guard lock(mutex_);
+    if (halted_)
+        return;
+    for (auto& [handle, music] : musics_)
+        music->mixInto(out, frames, sampleRate_);
+    for (auto& [handle, sample] : samples_)
+        sample->mixInto(out, frames);
+}
+
+std::uint32_t Mixer::nextHandle() {
+    // Skips 0 and any handle still in use after the counter wraps.
+    do {
+        ++lastHandle_;
+    } while (lastHandle_ == 0 || musics_.contains(lastHandle_) || samples_.contains(lastHandle_));
+    return lastHandle_;
+}
+
+std::uint32_t Mixer::addMusic(std::unique_ptr<ModuleVoice> music) {
+    if (!music)
+        return 0;
+    std::lock_guard lock(mutex_);
+    const std::uint32_t handle = nextHandle();
+    musics_.emplace(handle, std::move(music));
+    return handle;
+}
+
+bool Mixer::playMusic(std::uint32_t music, int order, int row, bool loop) {
+    std::lock_guard lock(mutex_);
+    const auto found = musics_.find(music);
+    if (found == musics_.end())
+        return false;
+    found->second->play(order, row, loop);
+    return true;
+}
+
+std::uint32_t Mixer::addSample(std::unique_ptr<SampleBank> sample) {
+    if (!sample)
+        return 0;
+    std::lock_guard lock(mutex_);
+    const std::uint32_t handle = nextHandle();
+    samples_.emplace(handle, std::move(sample));
+    return handle;
+}
+
+bool Mixer::playSample(std::uint32_t sample, int volume) {
+    std::lock_guard lock(mutex_);
+    const auto found = samples_.find(sample);
+    return found != samples_.end() && found->second->play(volume);
+}
+
+bool Mixer::stopSample(std::uint32_t sample) {
+    std::lock_guard lock(mutex_);
+    const auto found = samples_.find(sample);
+    if (found == samples_.end())
+        return false;
+    found->second->stopAll();
+    return true;
+}
+
+bool Mixer::setVolume(std::uint32_t channel, int volume) {
+    std::lock_guard lock(mutex_);
+    if (const auto music = musics_.find(channel); music != musics_.end()) {
+        music->second->setVolume(volume, sampleRate_);
+        return true;
+    }
+    if (const auto sample = samples_.find(channel); sample != samples_.end()) {
+        sample->second->setVolume(volume, sampleRate_);
+        return true;
+    }
+    return false;
+}
+
+void Mixer::remove(std::uint32_t handle) {
+    // Destroyed after the lock is released: freeing a module's memory never delays the output.
+    std::unique_ptr<ModuleVoice> music;
+    std::unique_ptr<SampleBank> sample;
+    std::lock_guard lock(mutex_);
+    if (const auto found = musics_.find(handle); found != musics_.end()) {
+        music = std::move(found->second);
+        musics_.erase(found);
+    }
+    if (const auto found = samples_.find(handle); found != samples_.end()) {
+        sample = std::move(found->second);
+        samples_.erase(found);
+    }
+}
+
+void Mixer::removeAll() {
+    std::map<std::uint32_t, std::unique_ptr<ModuleVoice>> musics;
+    std::map<std::uint32_t, std::unique_ptr<SampleBank>> samples;
+    std::lock_guard lock(mutex_);
+    musics.swap(musics_);
+    samples.swap(samples_);
+}
+
+std::size_t Mixer::musicCount() const {
+    std::lock_guard lock(mutex_);
+    return musics_.size();
+}
+
+std::size_t Mixer::sampleCount() const {
+    std::lock_guard lock(mutex_);
+    return samples_.size();
+}
+
+std::size_t Mixer::activeVoices(std::uint32_t sample) const {
+    std::lock_guard lock(mutex_);
+    const auto found = samples_.find(sample);
+    return found == samples_.end() ? 0 : found->second->activeVoices();
 }
 
 } // namespace ostrel

@@ -3,15 +3,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace ostrel {
 
+class ModuleVoice;
+class SampleBank;
+
 class Mixer {
   public:
-    explicit Mixer(int sampleRate = 44100) : sampleRate_(sampleRate) {}
+    explicit Mixer(int sampleRate = 44100);
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
 
-    int sampleRate() const { return sampleRate_; }
+    int sampleRate() const;
     void setSampleRate(int sampleRate);
 
     // While halted the output is silence and nothing advances, so every position survives a
@@ -20,13 +30,36 @@ class Mixer {
     void resume();
     bool halted() const;
 
-    // Writes frames stereo frames (interleaved left, right) into out.
+    // Writes frames stereo frames (interleaved left, right) into out. Holds the lock while every
+    // playing module decodes exactly frames frames, never more.
     void render(float* out, std::size_t frames);
 
+    // Sources. Handles are never 0 and never shared between a music and a sample; a handle the
+    // mixer does not know (0 included) makes every call below do nothing and report false.
+    std::uint32_t addMusic(std::unique_ptr<ModuleVoice> music);
+    bool playMusic(std::uint32_t music, int order, int row, bool loop);
+    std::uint32_t addSample(std::unique_ptr<SampleBank> sample);
+    bool playSample(std::uint32_t sample, int volume);
+    bool stopSample(std::uint32_t sample);
+    // Volume 0..100 of a music, or of every voice of a sample.
+    bool setVolume(std::uint32_t channel, int volume);
+    void remove(std::uint32_t handle);
+    void removeAll();
+
+    std::size_t musicCount() const;
+    std::size_t sampleCount() const;
+    // Voices of the sample sounding now; 0 for an unknown handle.
+    std::size_t activeVoices(std::uint32_t sample) const;
+
   private:
+    std::uint32_t nextHandle();
+
     mutable std::mutex mutex_;
     int sampleRate_;
     bool halted_ = false;
+    std::uint32_t lastHandle_ = 0;
+    std::map<std::uint32_t, std::unique_ptr<ModuleVoice>> musics_;
+    std::map<std::uint32_t, std::unique_ptr<SampleBank>> samples_;
 };
 
 } // namespace ostrel

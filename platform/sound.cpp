@@ -74,6 +74,8 @@ void SoundSystem::free() {
         device_ = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    // After the device is closed, so the callback can no longer be inside the mixer.
+    mixer_.removeAll();
     initialised_ = false;
 }
 

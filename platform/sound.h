@@ -5,6 +5,7 @@
 #include "platform/mixer.h"
 
 #include <cstdint>
+#include <span>
 
 namespace ostrel {
 
@@ -30,6 +31,25 @@ class SoundSystem {
     void stop();
     // Releases the device and everything loaded.
     void free();
+
+    // Playback. Handles are never 0; 0 means "nothing" and every call accepts it and does nothing.
+    // A tracker module from memory (the bytes are copied); 0 when it is rejected.
+    std::uint32_t musicLoad(std::span<const std::uint8_t> bytes);
+    // Plays from position (low 16 bits order, high 16 bits row); kLoop repeats the song at its end,
+    // otherwise it stops there.
+    bool musicPlay(std::uint32_t music, std::uint32_t position, std::uint32_t flags);
+    void musicFree(std::uint32_t music);
+    // Volume 0 to 100 of a music or a sample's voices, ramped over a few milliseconds.
+    void channelSetVolume(std::uint32_t channel, int volume);
+    // A sample (WAV and whatever else libsndfile reads) from memory, with at most maxVoices voices.
+    std::uint32_t sampleLoad(std::span<const std::uint8_t> bytes, int maxVoices);
+    // Starts one voice of the sample, once, at volume 0 to 100.
+    bool samplePlay(std::uint32_t sample, int volume);
+    // Stops every voice of the sample.
+    void channelStop(std::uint32_t sample);
+    void sampleFree(std::uint32_t sample);
+
+    static constexpr std::uint32_t kLoop = 0x04;
 
     bool initialised() const { return initialised_; }
     bool deviceOpen() const { return device_ != 0; }

@@ -1,18 +1,34 @@
-// What the script commands work on: the engine object, the mounted files and the flag word the
-// main thread sets. Slots of scenes and music join as their subsystems arrive.
+// What the script commands work on: the engine object, the mounted files, the flag word the main
+// thread sets, and the slots and loading-screen state the commands fill. Slots of scenes join as
+// their subsystem arrives.
 #pragma once
 
 #include "runtime/control_flags.h"
+#include "script/music.h"
+#include "textures/texture.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
 
 namespace ostrel {
 
 class System;
 class VFS;
 
+constexpr std::size_t kMusicSlots = 128;
+
 struct ScriptContext {
     System* system = nullptr;
     VFS* vfs = nullptr;
     const ControlFlags* flags = nullptr;
+
+    // Music slots 0 to 127. The demo never frees them: releasing the sound system frees every module.
+    std::array<std::unique_ptr<Music>, kMusicSlots> musicSlots{};
+    // The loading tune, made on first use and kept for the whole run.
+    std::unique_ptr<Music> loadingMusic{};
+    // Alive from LOADINGSTART to LOADINGEND, and only when the picture was decoded and uploaded.
+    std::unique_ptr<Texture> loadingPicture{};
 
     // Called once the script has ended, whatever its result.
     void freeSceneSlots() {}

@@ -27,6 +27,11 @@ constexpr Command kCommands[] = {
      "      'KIND NUMBER t=T pos X Y Z rot H P B scale X Y Z matrix M0 ... M15' (KIND object, camera\n"
      "      or light; the world matrix, or the world-view matrix of the camera; floats as %.9g)",
      ostrel::tool::runDumpScene},
+    {"mix", "FILE MEMBER --seconds S [--order O] [--row R] [--loop] [--volume V] -o OUT.wav [--force]",
+     "play module MEMBER of datafile FILE from order O, row R (default 0, 0) at volume V (0 to 100,\n"
+     "      default 100), looping with --loop, and write S seconds of the output as 16-bit stereo\n"
+     "      44100 Hz WAV",
+     ostrel::tool::runMix},
 };
 
 void printUsage(std::FILE* out) {

@@ -29,6 +29,7 @@ int runVerify(Args args);    // tool_inspect.cpp
 int runExtract(Args args);   // tool_extract.cpp
 int runCheck(Args args);     // tool_scene.cpp
 int runDumpScene(Args args); // tool_scene.cpp
+int runMix(Args args);       // tool_mix.cpp
 
 // One line "ostrel-tool: message" on standard error.
 void printError(std::string_view message);

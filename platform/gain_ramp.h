@@ -1,0 +1,45 @@
+// A gain that glides to a new value instead of jumping, so volume changes never click.
+#pragma once
+
+#include <algorithm>
+
+namespace ostrel {
+
+class GainRamp {
+  public:
+    explicit GainRamp(float gain = 1.0f) : gain_(gain), target_(gain) {}
+
+    // target: linear gain 0..1. framesToReach: how many output frames the glide takes (>= 1).
+    void setTarget(float target, int framesToReach) {
+        target_ = target;
+        step_ = std::abs(target_ - gain_) / static_cast<float>(std::max(framesToReach, 1));
+    }
+
+    // The gain for the next frame; exactly the target once reached, so a steady gain of 1 passes
+    // samples through unchanged.
+    float next() {
+        if (gain_ < target_)
+            gain_ = std::min(gain_ + step_, target_);
+        else if (gain_ > target_)
+            gain_ = std::max(gain_ - step_, target_);
+        return gain_;
+    }
+
+    bool steady() const { return gain_ == target_; }
+    float gain() const { return gain_; }
+
+  private:
+    float gain_;
+    float target_;
+    float step_ = 0.0f;
+};
+
+// Volume changes glide over this long, in seconds: short enough to feel immediate, long enough
+// that no step is audible.
+constexpr float kVolumeRampSeconds = 0.005f;
+
+inline float gainOfVolume(int volume) {
+    return static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
+}
+
+} // namespace ostrel

@@ -1,0 +1,62 @@
+#include "platform/module_voice.h"
+
+#include <libopenmpt/libopenmpt.hpp>
+
+#include <algorithm>
+
+namespace ostrel {
+
+ModuleVoice::ModuleVoice() = default;
+ModuleVoice::~ModuleVoice() = default;
+
+std::unique_ptr<ModuleVoice> ModuleVoice::load(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty())
+        return nullptr;
+    std::unique_ptr<ModuleVoice> voice(new ModuleVoice());
+    try {
+        voice->module_ = std::make_unique<openmpt::module>(bytes.data(), bytes.size(), voice->silentLog_);
+    } catch (...) {
+        // libopenmpt reports a rejected file (and running out of memory) by throwing.
+        return nullptr;
+    }
+    return voice;
+}
+
+void ModuleVoice::play(int order, int row, bool loop) {
+    module_->set_repeat_count(loop ? -1 : 0);
+    module_->set_position_order_row(order, row);
+    playing_ = true;
+}
+
+void ModuleVoice::setVolume(int volume, int sampleRate) {
+    // Nothing sounds before a play, so there is no step to soften: the play starts at the volume.
+    if (!playing_) {
+        gain_ = GainRamp(gainOfVolume(volume));
+        return;
+    }
+    gain_.setTarget(gainOfVolume(volume),
+                    static_cast<int>(kVolumeRampSeconds * static_cast<float>(sampleRate)));
+}
+
+void ModuleVoice::mixInto(float* out, std::size_t frames, int sampleRate) {
+    if (!playing_ || frames == 0)
+        return;
+    if (scratch_.size() < frames * 2)
+        scratch_.resize(frames * 2);
+    std::size_t rendered = 0;
+    try {
+        rendered = module_->read_interleaved_stereo(sampleRate, frames, scratch_.data());
+    } catch (...) {
+        rendered = 0;
+    }
+    // A short read means the song reached its end (it only happens without looping).
+    if (rendered < frames)
+        playing_ = false;
+    for (std::size_t i = 0; i < rendered; ++i) {
+        const float gain = gain_.next();
+        out[2 * i] += scratch_[2 * i] * gain;
+        out[2 * i + 1] += scratch_[2 * i + 1] * gain;
+    }
+}
+
+} // namespace ostrel

@@ -1,0 +1,47 @@
+// One loaded tracker module and its playback state. Only the mixer touches it once loaded, under
+// its lock.
+#pragma once
+
+#include "platform/gain_ramp.h"
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <vector>
+
+namespace openmpt {
+class module;
+}
+
+namespace ostrel {
+
+class ModuleVoice {
+  public:
+    // nullptr when libopenmpt rejects the bytes (or they are empty).
+    static std::unique_ptr<ModuleVoice> load(std::span<const std::uint8_t> bytes);
+    ~ModuleVoice();
+    ModuleVoice(const ModuleVoice&) = delete;
+    ModuleVoice& operator=(const ModuleVoice&) = delete;
+
+    // order and row: where to start; loop: repeat the whole song forever, else end at its end.
+    void play(int order, int row, bool loop);
+    void setVolume(int volume, int sampleRate);
+    bool playing() const { return playing_; }
+
+    // Adds frames stereo frames at sampleRate into out (interleaved), scaled by the volume.
+    void mixInto(float* out, std::size_t frames, int sampleRate);
+
+  private:
+    ModuleVoice();
+
+    // libopenmpt keeps a reference to its log stream; this one discards everything so loader
+    // warnings about odd files do not reach the user's terminal.
+    std::ostream silentLog_{nullptr};
+    std::unique_ptr<openmpt::module> module_;
+    std::vector<float> scratch_;
+    GainRamp gain_;
+    bool playing_ = false;
+};
+
+} // namespace ostrel

@@ -1,0 +1,168 @@
+#include "script/loading_screen.h"
+
+#include "datafile/vfs.h"
+#include "platform/sound.h"
+#include "runtime/demo_clock.h"
+#include "runtime/system.h"
+#include "script/script_command.h"
+#include "textures/texture_cache.h"
+
+#include <GL/gl.h>
+
+namespace ostrel {
+
+namespace {
+
+constexpr float kFadeLength = 150.0f;
+constexpr float kFadeStep = 0.006666667f; // 1 / kFadeLength as the fades have always rounded it
+constexpr int kTuneVolume = 40;
+constexpr std::uint32_t kPictureName = 255;
+
+class SystemLoadingHost : public LoadingHost {
+  public:
+    explicit SystemLoadingHost(System& system) : system_(system) {}
+    SoundSystem& sound() override { return system_.sound(); }
+    TextureCache& textureCache() override { return system_.textureCache(); }
+    DemoClock& clock() override { return system_.clock(); }
+    Viewport viewport() override { return loadingViewport(system_.config(), system_.letterboxHeight()); }
+    void setVolume(std::uint32_t channel, int volume) override {
+        system_.sound().channelSetVolume(channel, volume);
+    }
+    void clear() override { system_.Clear(); }
+    void flip() override { system_.Flip(); }
+
+  private:
+    System& system_;
+};
+
+Music& loadingMusic(ScriptContext& context, LoadingHost& host) {
+    if (!context.loadingMusic)
+        context.loadingMusic = std::make_unique<Music>(host.sound());
+    return *context.loadingMusic;
+}
+
+// The texture environment stays at its default, so the colour's alpha is the picture's opacity over
+// the black cleared frame, and a frame of opacity 0 is discarded whole by the alpha test.
+void setFadeState() {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, kPictureName);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glScalef(2.0f, 2.0f, 1.0f);
+}
+
+void drawPicture(const ScriptContext& context, float opacity) {
+    glColor4f(1.0f, 1.0f, 1.0f, opacity);
+    // Without a picture texture 255 holds nothing (or an earlier picture): the frame stays black.
+    if (!context.loadingPicture)
+        return;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-0.5f, 0.5f, 0.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-0.5f, -0.5f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(0.5f, -0.5f, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(0.5f, 0.5f, 0.0f);
+    glEnd();
+}
+
+void loadPicture(ScriptContext& context) {
+    context.loadingPicture.reset();
+    const VfsFile* file = context.vfs->Find("tex_loading.jpg");
+    if (file == nullptr)
+        return;
+    auto picture = std::make_unique<Texture>();
+    picture->glName = kPictureName;
+    if (picture->Load(*file))
+        context.loadingPicture = std::move(picture);
+}
+
+} // namespace
+
+Viewport loadingViewport(const EngineConfig& config, std::int32_t letterboxHeight) {
+    if (config.letterbox == 0)
+        return {0, 0, config.width, config.height};
+    return {0, static_cast<std::int32_t>(static_cast<double>(config.height - letterboxHeight) * 0.5),
+            config.width, letterboxHeight};
+}
+
+bool loadingStart(ScriptContext& context, LoadingHost& host) {
+    if (context.vfs == nullptr)
+        return false;
+    const VfsFile* tune = context.vfs->Find("mus_ostrelload.it");
+    if (tune == nullptr)
+        return false;
+    Music& music = loadingMusic(context, host);
+    music.Load(*tune);
+    music.Play(0, 0, 1);
+    host.setVolume(music.handle(), kTuneVolume);
+
+    const Viewport viewport = host.viewport();
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    loadPicture(context);
+    setFadeState();
+
+    DemoClock& clock = host.clock();
+    clock.SetTime(0.0f);
+    do {
+        host.clear();
+        drawPicture(context, clock.GetTime() * kFadeStep);
+        host.flip();
+    } while (clock.GetTime() < kFadeLength);
+    return true;
+}
+
+bool loadingEnd(ScriptContext& context, LoadingHost& host) {
+    if (context.vfs == nullptr || !host.textureCache().Load(*context.vfs))
+        return false;
+    setFadeState();
+
+    Music& music = loadingMusic(context, host);
+    DemoClock& clock = host.clock();
+    clock.SetTime(0.0f);
+    do {
+        const float opacity = 1.0f - clock.GetTime() * kFadeStep;
+        host.setVolume(music.handle(), static_cast<int>(opacity * static_cast<float>(kTuneVolume)));
+        host.clear();
+        drawPicture(context, opacity);
+        host.flip();
+    } while (clock.GetTime() < kFadeLength);
+
+    music.Stop();
+    music.Free();
+    if (context.loadingPicture) {
+        // Texture 255 itself stays; only the record and its decoded copy go.
+        context.loadingPicture->releaseBitmap();
+        context.loadingPicture->releaseName();
+        context.loadingPicture.reset();
+    }
+    glEnable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    return true;
+}
+
+bool commandLoadingStart(ScriptContext& context, std::string_view) {
+    if (context.system == nullptr)
+        return context.vfs != nullptr && context.vfs->Find("mus_ostrelload.it") != nullptr;
+    SystemLoadingHost host(*context.system);
+    return loadingStart(context, host);
+}
+
+bool commandLoadingEnd(ScriptContext& context, std::string_view) {
+    if (context.system == nullptr)
+        return context.vfs != nullptr;
+    SystemLoadingHost host(*context.system);
+    return loadingEnd(context, host);
+}
+
+} // namespace ostrel

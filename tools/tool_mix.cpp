@@ -1,0 +1,190 @@
+// mix FILE MEMBER --seconds S [...] -o OUT.wav: plays a module of a datafile through the engine's
+// sound system with no device and captures what the player would hear as a 16-bit stereo WAV.
+#include "datafile/tpf_directory.h"
+#include "datafile/vfs.h"
+#include "platform/message_box.h"
+#include "platform/sound.h"
+#include "tools/tool_commands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace ostrel::tool {
+
+namespace {
+
+constexpr int kMixRate = 44100;
+// Longest capture, in seconds: an hour of audio is already a 600 MB file.
+constexpr double kMaxSeconds = 3600.0;
+
+struct MixOptions {
+    std::string datafile;
+    std::string member;
+    std::string output;
+    double seconds = -1.0;
+    int order = 0;
+    int row = 0;
+    int volume = 100;
+    bool loop = false;
+    bool force = false;
+};
+
+template <typename Number> bool parseNumber(const std::string& text, Number& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
+// False after printing why: the caller reports a usage error.
+bool parseMixArgs(Args args, MixOptions& options) {
+    std::vector<std::string> positional;
+    bool hasOutput = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool takesValue =
+            arg == "--seconds" || arg == "--order" || arg == "--row" || arg == "--volume" || arg == "-o";
+        if (takesValue && i + 1 == args.size()) {
+            printError("option " + arg + " needs a value");
+            return false;
+        }
+        bool valid = true;
+        if (arg == "--seconds") {
+            valid = parseNumber(args[++i], options.seconds) && options.seconds > 0.0 &&
+                    options.seconds <= kMaxSeconds;
+        } else if (arg == "--order") {
+            valid = parseNumber(args[++i], options.order) && options.order >= 0 && options.order <= 0xFFFF;
+        } else if (arg == "--row") {
+            valid = parseNumber(args[++i], options.row) && options.row >= 0 && options.row <= 0xFFFF;
+        } else if (arg == "--volume") {
+            valid = parseNumber(args[++i], options.volume) && options.volume >= 0 && options.volume <= 100;
+        } else if (arg == "-o") {
+            options.output = args[++i];
+            hasOutput = true;
+        } else if (arg == "--loop") {
+            options.loop = true;
+        } else if (arg == "--force") {
+            options.force = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            printError("unknown option '" + arg + "'");
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+        if (!valid) {
+            printError("bad value '" + args[i] + "' for " + arg +
+                       " (seconds: above 0 up to 3600; order, row: 0 to 65535; volume: 0 to 100)");
+            return false;
+        }
+    }
+    if (positional.size() != 2) {
+        printError(positional.size() < 2 ? "missing argument" : "too many arguments");
+        return false;
+    }
+    if (options.seconds < 0.0) {
+        printError("missing --seconds S");
+        return false;
+    }
+    if (!hasOutput) {
+        printError("missing -o FILE");
+        return false;
+    }
+    options.datafile = positional[0];
+    options.member = positional[1];
+    return true;
+}
+
+void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// 16-bit PCM stereo at kMixRate; samples beyond full scale are clipped, as a device would.
+std::vector<std::uint8_t> wavOf(const std::vector<float>& stereo) {
+    const auto dataBytes = static_cast<std::uint32_t>(stereo.size() * 2);
+    std::vector<std::uint8_t> out;
+    out.reserve(44 + dataBytes);
+    auto tag = [&out](const char* text) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(text[i]));
+    };
+    tag("RIFF");
+    putLittleEndian(out, 36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    putLittleEndian(out, 16, 4);
+    putLittleEndian(out, 1, 2); // integer PCM
+    putLittleEndian(out, 2, 2);
+    putLittleEndian(out, kMixRate, 4);
+    putLittleEndian(out, kMixRate * 4, 4);
+    putLittleEndian(out, 4, 2);
+    putLittleEndian(out, 16, 2);
+    tag("data");
+    putLittleEndian(out, dataBytes, 4);
+    for (float sample : stereo) {
+        const long value = std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f);
+        putLittleEndian(out, static_cast<std::uint32_t>(static_cast<std::int16_t>(value)), 2);
+    }
+    return out;
+}
+
+} // namespace
+
+int runMix(Args args) {
+    MixOptions options;
+    if (!parseMixArgs(args, options))
+        return kExitUsage;
+
+    // The common failures are reported here in one line; only a datafile that passes these checks
+    // and still fails to mount also shows the engine's own message on stderr.
+    std::vector<std::uint8_t> image;
+    if (!readDatafile(options.datafile, image))
+        return kExitFault;
+    if (!tpf::readDirectory(image).headerValid) {
+        printError(options.datafile + ": not a TPF datafile (bad magic, version or directory size)");
+        return kExitFault;
+    }
+    setMessageBoxHook([](std::string_view, std::string_view, MessageIcon) {});
+    VFS vfs;
+    if (!vfs.MountImage(std::move(image))) {
+        printError("cannot mount " + options.datafile);
+        return kExitFault;
+    }
+    const VfsFile* file = vfs.Find(options.member);
+    if (file == nullptr || !file->loaded) {
+        printError(options.datafile + ": no loadable member " + options.member);
+        return kExitFault;
+    }
+
+    SoundSystem sound;
+    if (!sound.init(SoundSystem::kNoSoundDevice, kMixRate)) {
+        printError("cannot start the sound system");
+        return kExitFault;
+    }
+    const std::uint32_t music = sound.musicLoad(file->bytes());
+    if (music == 0) {
+        printError(options.datafile + ": member " + file->name + " is not a playable module");
+        return kExitFault;
+    }
+    const auto position =
+        static_cast<std::uint32_t>(options.order) | (static_cast<std::uint32_t>(options.row) << 16);
+    // Before the play, so the capture starts at the volume rather than gliding to it.
+    sound.channelSetVolume(music, options.volume);
+    sound.musicPlay(music, position, options.loop ? SoundSystem::kLoop : 0);
+
+    const auto frames = static_cast<std::size_t>(std::llround(options.seconds * kMixRate));
+    std::vector<float> stereo(frames * 2);
+    // The device's period, so the capture is rendered exactly as the player would pull it.
+    constexpr std::size_t kPeriod = 1024;
+    for (std::size_t done = 0; done < frames; done += kPeriod)
+        sound.mixer().render(stereo.data() + done * 2, std::min(kPeriod, frames - done));
+
+    if (!writeFile(options.output, wavOf(stereo), options.force))
+        return kExitFault;
+    std::printf("mixed %.3f s of %s into %s\n", static_cast<double>(frames) / kMixRate, file->name.c_str(),
+                options.output.c_str());
+    return kExitOk;
+}
+
+} // namespace ostrel::tool
