@@ -5,6 +5,7 @@
 #include "runtime/system.h"
 #include "script/music.h"
 #include "script/script_runner.h"
+#include "tests/unit/sound_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,47 @@ TEST_F(MusicCommandsTest, SlotNumbersOutsideTheSlotsDoNothingAndSucceed) {
 
 TEST_F(MusicCommandsTest, OutOfRangeLoadStillFailsForAMissingFile) {
     EXPECT_FALSE(run("LOADMUSIC 500 nothere.it"));
+}
+
+} // namespace
+} // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// PLAYMUSIC slot a b c: b is the order (low word), a the row (high word). Checked against the
+// sound system told the same position directly, with a real module.
+TEST(MusicCommandsPlayback, PlayMusicTakesTheOrderFromItsSecondNumberAndTheRowFromItsFirst) {
+    const std::vector<std::uint8_t> song = test::writeMod(test::testSong());
+    constexpr std::size_t kFrames = 2048;
+    const auto renderScript = [&](std::string_view playLine) {
+        System system;
+        EXPECT_TRUE(system.sound().init(SoundSystem::kNoSoundDevice, 44100));
+        VFS vfs;
+        std::vector<std::uint8_t> image;
+        EXPECT_TRUE(tpf::writeImage({{"song.mod", song}}, image));
+        EXPECT_TRUE(vfs.MountImage(std::move(image)));
+        ControlFlags flags{0};
+        ScriptContext context{&system, &vfs, &flags};
+        EXPECT_TRUE(runScriptLine(context, "LOADMUSIC 0 song.mod", scriptCommands()));
+        EXPECT_NE(context.musicSlots[0]->handle(), 0u);
+        EXPECT_TRUE(runScriptLine(context, playLine, scriptCommands()));
+        std::vector<float> out(2 * kFrames);
+        system.sound().mixer().render(out.data(), kFrames);
+        return out;
+    };
+    const auto renderDirect = [&](std::uint32_t position) {
+        SoundSystem sound;
+        EXPECT_TRUE(sound.init(SoundSystem::kNoSoundDevice, 44100));
+        const std::uint32_t music = sound.musicLoad(song);
+        EXPECT_TRUE(sound.musicPlay(music, position, 0));
+        std::vector<float> out(2 * kFrames);
+        sound.mixer().render(out.data(), kFrames);
+        return out;
+    };
+    EXPECT_EQ(renderScript("PLAYMUSIC 0 0 1 0"), renderDirect(1));        // order 1, row 0
+    EXPECT_EQ(renderScript("PLAYMUSIC 0 5 0 0"), renderDirect(5u << 16)); // order 0, row 5
+    EXPECT_NE(renderScript("PLAYMUSIC 0 5 0 0"), renderScript("PLAYMUSIC 0 0 5 0"));
 }
 
 } // namespace
