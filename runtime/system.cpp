@@ -24,6 +24,11 @@ System::~System() {
         currentSystem = nullptr;
 }
 
+void System::setConfig(const EngineConfig& config) {
+    config_ = config;
+    letterboxHeight_ = letterboxHeightFor(config_.width);
+}
+
 int System::Init(const char* title, const EngineConfig& config) {
     config_ = config;
     currentSystem = this;

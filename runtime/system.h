@@ -43,6 +43,9 @@ class System {
     float GetTime() const { return clock_.GetTime(); }
     void SetTime(float value) { clock_.SetTime(value); }
 
+    // For tools and tests that draw into an offscreen context: the configuration Init would take,
+    // without a window or sound.
+    void setConfig(const EngineConfig& config);
     const EngineConfig& config() const { return config_; }
     std::int32_t letterboxHeight() const { return letterboxHeight_; }
     DemoClock& clock() { return clock_; }

@@ -33,6 +33,20 @@ class Scene {
     // Reads the scene file and everything it names into the lists; false when the scene must be
     // discarded. Only a registered scene can be loaded.
     bool Load(const VFS& vfs, std::string_view fileName);
+    // Prepares the loaded scene for drawing: surfaces, then every object's geometry, the first
+    // camera made current, and the draw and actor lists. False when memory ran out for some object;
+    // the scene still plays, with that object drawing nothing.
+    bool Precalc(const VFS& vfs);
+    // One frame at scene time t (frames) through the current camera, into the cleared frame: motion,
+    // surfaces, the pre-draw actors, projection and lights, both passes, the post-draw actors.
+    // Without a current camera nothing is drawn.
+    void render(float t);
+    // The same frame through another camera of this scene, without actors; the current camera
+    // stays as it was. The camera is animated after the objects, so its target is not a frame late.
+    void renderWithCamera(float t, Camera& camera);
+    // Frees every element; a scene that never joined a System has nothing of its own to free.
+    void destroy();
+
     // The motion half of a frame at scene time t: the current camera, the lights and the objects
     // are animated, then composed over their parents. A camera target may need a current context.
     void animateItems(float t);

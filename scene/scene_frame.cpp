@@ -1,9 +1,39 @@
-// The Scene's life around its lists: registration with the System and the motion half of a frame.
+// The Scene's life around its lists: registration, loading, preparation and the frame.
 #include "lightwave/lws_reader.h"
 #include "runtime/system.h"
+#include "scene/mesh_draw.h"
+#include "scene/mesh_precalc.h"
 #include "scene/scene.h"
+#include "scene/surface_state.h"
+
+#include <GL/gl.h>
+
+#include <new>
 
 namespace ostrel {
+
+namespace {
+
+void drawPasses(const std::vector<Object*>& drawList, float t) {
+    for (Object* object : drawList) {
+        if (object->flags & Object::kDynamic)
+            updateDynamic(*object, t);
+        drawOpaque(*object);
+    }
+    // Blended faces test against everything opaque but do not hide each other.
+    glDepthMask(GL_FALSE);
+    for (Object* object : drawList)
+        drawBlended(*object);
+    glDepthMask(GL_TRUE);
+}
+
+void runActors(const std::vector<Object*>& items, float t) {
+    for (Object* item : items)
+        if (item->actor)
+            item->actor->Render(*item, t);
+}
+
+} // namespace
 
 void Scene::registerWith(System& system) {
     if (owner != nullptr)
@@ -14,6 +44,79 @@ void Scene::registerWith(System& system) {
 
 bool Scene::Load(const VFS& vfs, std::string_view fileName) {
     return LwsReader::Load(vfs, fileName, *this);
+}
+
+bool Scene::Precalc(const VFS& vfs) {
+    for (auto& surface : surfaces)
+        surfacePrecalc(*surface);
+    bool complete = true;
+    for (auto& object : objects)
+        complete = ObjectPrecalc(*object, vfs) && complete;
+    // A scene without cameras keeps none current and so draws nothing.
+    currentCamera = cameras.empty() ? nullptr : cameras.front().get();
+    try {
+        drawList.clear();
+        preActorItems.clear();
+        postActorItems.clear();
+        drawList.reserve(objects.size());
+        for (auto& object : objects) {
+            if ((object->flags & Object::kNullItem) == 0)
+                drawList.push_back(object.get());
+            else if (object->actorPhase == ActorPhase::PreDraw)
+                preActorItems.push_back(object.get());
+            else if (object->actorPhase == ActorPhase::PostDraw)
+                postActorItems.push_back(object.get());
+        }
+    } catch (const std::bad_alloc&) {
+        drawList.clear();
+        preActorItems.clear();
+        postActorItems.clear();
+        return false;
+    }
+    return complete;
+}
+
+void Scene::render(float t) {
+    Camera* camera = currentCamera;
+    if (camera == nullptr)
+        return;
+    animateItems(t);
+    for (auto& surface : surfaces)
+        animateSurface(*surface, t);
+    runActors(preActorItems, t);
+    camera->apply();
+    for (auto& light : lights)
+        light->apply();
+    drawPasses(drawList, t);
+    runActors(postActorItems, t);
+}
+
+void Scene::renderWithCamera(float t, Camera& camera) {
+    Camera* remembered = currentCamera;
+    currentCamera = &camera;
+    for (auto& light : lights)
+        light->EvaluateMotion(t);
+    for (auto& object : objects)
+        object->EvaluateMotion(t);
+    camera.EvaluateMotion(t);
+    for (auto& light : lights)
+        light->UpdateWorld();
+    for (auto& object : objects)
+        object->UpdateWorld();
+    camera.UpdateWorld();
+    for (auto& surface : surfaces)
+        animateSurface(*surface, t);
+    camera.apply();
+    for (auto& light : lights)
+        light->apply();
+    drawPasses(drawList, t);
+    currentCamera = remembered;
+}
+
+void Scene::destroy() {
+    if (owner == nullptr)
+        return;
+    destroyLists();
 }
 
 void Scene::animateItems(float t) {

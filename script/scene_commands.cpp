@@ -1,0 +1,153 @@
+// LOAD, KILL and PLAY: scenes in numbered slots, played on the demo clock. A missing or
+// out-of-range slot number names no slot: the command does nothing and succeeds, so no script can
+// reach outside the slot array.
+#include "runtime/system.h"
+#include "script/line_scanner.h"
+#include "script/script_command.h"
+
+#include <GL/gl.h>
+
+#include <optional>
+
+namespace ostrel {
+
+namespace {
+
+std::unique_ptr<Scene>* sceneSlot(ScriptContext& context, std::optional<std::int32_t> slot) {
+    if (!slot || *slot < 0 || static_cast<std::size_t>(*slot) >= context.sceneSlots.size())
+        return nullptr;
+    return &context.sceneSlots[static_cast<std::size_t>(*slot)];
+}
+
+bool stopRequested(const ScriptContext& context) {
+    return context.flags != nullptr && context.flags->load() != 0;
+}
+
+// The Scene's lights switch on what they use while it is drawn; nothing from a previous scene or
+// the loading screen may stay lit.
+void resetLights() {
+    glEnable(GL_LIGHTING);
+    for (GLenum light = GL_LIGHT0; light <= GL_LIGHT7; ++light)
+        glDisable(light);
+}
+
+// A PLAY line's numbers after the slot. Times are whole clock units, taken as unsigned values;
+// a missing number counts as 0.
+struct PlayWindow {
+    std::uint32_t start = 0;
+    std::uint32_t from = 0;
+    std::uint32_t to = 0;
+    std::int32_t camera = 0;
+    std::uint32_t end() const { return start + to - from; }
+};
+
+// Frames presented without drawing until the clock enters the window. True when the window has
+// been reached, false when PLAY must return (the window passed, or a stop was requested).
+bool waitForWindow(ScriptContext& context, System& system, const PlayWindow& window) {
+    const auto start = static_cast<float>(window.start);
+    const auto end = static_cast<float>(window.end());
+    for (;;) {
+        const float t = system.GetTime();
+        if (t >= start && t <= end)
+            return true;
+        if (t > end)
+            return false;
+        system.Flip();
+        if (stopRequested(context))
+            return false;
+    }
+}
+
+void playFrames(ScriptContext& context, System& system, Scene& scene, const PlayWindow& window) {
+    const auto end = static_cast<float>(window.end());
+    Camera* camera = scene.cameras[static_cast<std::size_t>(window.camera - 1)].get();
+    for (;;) {
+        const float t = system.GetTime();
+        if (t > end)
+            return;
+        scene.currentCamera = camera;
+        system.Clear();
+        const double sceneTime = static_cast<double>(t) - window.start + window.from;
+        scene.render(static_cast<float>(sceneTime));
+        system.Flip();
+        if (stopRequested(context))
+            return;
+    }
+}
+
+} // namespace
+
+bool commandLoad(ScriptContext& context, std::string_view line) {
+    LineScanner scanner(line);
+    scanner.word();
+    const auto name = scanner.word();
+    std::unique_ptr<Scene>* slot = sceneSlot(context, scanner.number());
+    if (slot == nullptr)
+        return true;
+    if (*slot)
+        return false;
+    // Without a name there is no file to load (an empty name would match the first file of all).
+    if (!name || context.system == nullptr || context.vfs == nullptr)
+        return false;
+    *slot = std::make_unique<Scene>();
+    Scene& scene = **slot;
+    scene.registerWith(*context.system);
+    if (!scene.Load(*context.vfs, *name)) {
+        slot->reset();
+        return false;
+    }
+    // A scene that could not be prepared in full still plays; what failed draws nothing.
+    scene.Precalc(*context.vfs);
+    return true;
+}
+
+bool commandKill(ScriptContext& context, std::string_view line) {
+    LineScanner scanner(line);
+    scanner.word();
+    std::unique_ptr<Scene>* slot = sceneSlot(context, scanner.number());
+    if (slot == nullptr || !*slot)
+        return true;
+    (*slot)->destroy();
+    slot->reset();
+    return true;
+}
+
+bool commandPlay(ScriptContext& context, std::string_view line) {
+    LineScanner scanner(line);
+    scanner.word();
+    std::unique_ptr<Scene>* slot = sceneSlot(context, scanner.number());
+    if (slot == nullptr)
+        return true;
+    if (!*slot || context.system == nullptr)
+        return false;
+    PlayWindow window;
+    window.start = static_cast<std::uint32_t>(scanner.number().value_or(0));
+    window.from = static_cast<std::uint32_t>(scanner.number().value_or(0));
+    window.to = static_cast<std::uint32_t>(scanner.number().value_or(0));
+    window.camera = scanner.number().value_or(0);
+    if (stopRequested(context))
+        return true;
+
+    System& system = *context.system;
+    if (!waitForWindow(context, system, window))
+        return true;
+    Scene& scene = **slot;
+    // Checked only now: a PLAY whose window has passed succeeds whatever camera it names.
+    if (window.camera < 1 || static_cast<std::size_t>(window.camera) > scene.cameras.size())
+        return false;
+    resetLights();
+    if (stopRequested(context))
+        return true;
+    playFrames(context, system, scene, window);
+    return true;
+}
+
+void ScriptContext::freeSceneSlots() {
+    for (auto& slot : sceneSlots) {
+        if (slot)
+            slot->destroy();
+        slot.reset();
+    }
+}
+
+} // namespace ostrel
