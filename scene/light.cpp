@@ -56,4 +56,10 @@ void Light::apply() const {
     glEnable(light);
 }
 
+void resetLights() {
+    glEnable(GL_LIGHTING);
+    for (GLenum light = GL_LIGHT0; light <= GL_LIGHT7; ++light)
+        glDisable(light);
+}
+
 } // namespace ostrel

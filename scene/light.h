@@ -44,4 +44,8 @@ struct Light {
     static constexpr int kOpenGLLights = 7;
 };
 
+// Lighting on with all eight OpenGL lights off, before a scene is played: its lights switch on what
+// they use, and nothing another scene or the loading screen left on may shine into it.
+void resetLights();
+
 } // namespace ostrel

@@ -5,8 +5,6 @@
 #include "script/line_scanner.h"
 #include "script/script_command.h"
 
-#include <GL/gl.h>
-
 #include <optional>
 
 namespace ostrel {
@@ -21,14 +19,6 @@ std::unique_ptr<Scene>* sceneSlot(ScriptContext& context, std::optional<std::int
 
 bool stopRequested(const ScriptContext& context) {
     return context.flags != nullptr && context.flags->load() != 0;
-}
-
-// The Scene's lights switch on what they use while it is drawn; nothing from a previous scene or
-// the loading screen may stay lit.
-void resetLights() {
-    glEnable(GL_LIGHTING);
-    for (GLenum light = GL_LIGHT0; light <= GL_LIGHT7; ++light)
-        glDisable(light);
 }
 
 // A PLAY line's numbers after the slot. Times are whole clock units, taken as unsigned values;

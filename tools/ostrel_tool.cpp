@@ -27,6 +27,12 @@ constexpr Command kCommands[] = {
      "      'KIND NUMBER t=T pos X Y Z rot H P B scale X Y Z matrix M0 ... M15' (KIND object, camera\n"
      "      or light; the world matrix, or the world-view matrix of the camera; floats as %.9g)",
      ostrel::tool::runDumpScene},
+    {"render", "FILE|DIR SCENE --at T [--camera N] [--size WxH] -o OUT.png [--force]",
+     "draw one frame of a scene at scene time T (frames) through camera N (default 1) offscreen, as\n"
+     "      the player draws a PLAY frame (cleared to black, 16:9 letterbox, textures loaded), at\n"
+     "      W x H pixels (default 640x480), and write it as PNG; a camera target is aimed at where\n"
+     "      its object stands at T",
+     ostrel::tool::runRender},
     {"mix", "FILE MEMBER --seconds S [--order O] [--row R] [--loop] [--volume V] -o OUT.wav [--force]",
      "play module MEMBER of datafile FILE from order O, row R (default 0, 0) at volume V (0 to 100,\n"
      "      default 100), looping with --loop, and write S seconds of the output as 16-bit stereo\n"

@@ -30,6 +30,7 @@ int runExtract(Args args);   // tool_extract.cpp
 int runCheck(Args args);     // tool_scene.cpp
 int runDumpScene(Args args); // tool_scene.cpp
 int runMix(Args args);       // tool_mix.cpp
+int runRender(Args args);    // tool_render.cpp
 
 // One line "ostrel-tool: message" on standard error.
 void printError(std::string_view message);

@@ -1,18 +1,18 @@
 // check and dump-scene: what a demo maker runs to learn why a scene does not load, and to compare
 // the engine's motion with another implementation's.
 #include "datafile/vfs.h"
-#include "platform/message_box.h"
 #include "platform/offscreen_context.h"
 #include "runtime/system.h"
 #include "scene/scene.h"
 #include "script/line_scanner.h"
 #include "script/script_runner.h"
+#include "tools/scene_loading.h"
 #include "tools/tool_commands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,28 +20,6 @@
 namespace ostrel::tool {
 
 namespace {
-
-// Mounts FILE as a datafile, or as a directory when it is one. The engine's message boxes become
-// plain lines on stderr here.
-bool mountContent(const std::string& path, VFS& vfs) {
-    setMessageBoxHook([](std::string_view, std::string_view, MessageIcon) {});
-    std::error_code error;
-    const SourceKind kind =
-        std::filesystem::is_directory(path, error) ? SourceKind::Directory : SourceKind::Datafile;
-    if (!vfs.Mount(kind, path)) {
-        printError("cannot mount " + path);
-        return false;
-    }
-    return true;
-}
-
-// Scenes load into a context of the player's configured size, as in the player.
-bool createContext(OffscreenContext& context, const System& system) {
-    if (context.create(system.config().width, system.config().height))
-        return true;
-    printError("cannot create an offscreen OpenGL context");
-    return false;
-}
 
 // The scene files SCRIPT.TSS LOADs, in script order, each once.
 std::vector<std::string> scenesOfScript(const VFS& vfs) {
@@ -72,15 +50,6 @@ bool hasCrLf(const VfsFile& file) {
 
 void warn(const std::string& scene, const std::string& message) {
     std::fprintf(stderr, "%s: warning: %s\n", scene.c_str(), message.c_str());
-}
-
-// Loads one scene as the player's LOAD would, and prepares it as far as the engine can.
-bool loadScene(const VFS& vfs, System& system, const std::string& name, Scene& scene) {
-    scene.registerWith(system);
-    if (!scene.Load(vfs, name))
-        return false;
-    scene.currentCamera = scene.cameras.empty() ? nullptr : scene.cameras[0].get();
-    return true;
 }
 
 void printSummary(const std::string& name, const Scene& scene) {

@@ -1,11 +1,14 @@
-// ostrel-tool check and dump-scene, run as a demo maker would, on a small show written here.
+// ostrel-tool check, dump-scene and render, run as a demo maker would, on a small show written here.
 #include "lightwave/lwo_writer.h"
 #include "lightwave/lws_writer.h"
 #include "tests/unit/temp_dir.h"
 #include "tests/unit/tool_runner.h"
+#include "textures/image_decoder.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,6 +124,92 @@ TEST_F(ToolSceneTest, DumpSceneCarriesStateFromTimeToTime) {
     EXPECT_EQ(run({"dump-scene", show_.path().string(), "SHOW.LWS", "--at", "0", "--camera", "2"}).exitCode,
               1);
     EXPECT_EQ(run({"dump-scene", show_.path().string(), "SHOW.LWS", "--at", "x"}).exitCode, 2);
+}
+
+// An unlit red square, seen from both sides, 3 units wide, left of the camera's axis at z = 10.
+std::vector<std::uint8_t> redSquareObject() {
+    lwo::SurfaceDesc paint;
+    paint.name = "Paint";
+    paint.color = Vector3{1.0f, 0.0f, 0.0f};
+    paint.values.push_back({"DIFF", 1.0f, 0});
+    paint.sidedness = 3;
+    LwoWriter writer;
+    writer.tags({"Paint"})
+        .layer(0, "square")
+        .points({{-4, -1, 10}, {-1, -1, 10}, {-1, 1, 10}, {-4, 1, 10}})
+        .triangles({{0, 1, 2}, {0, 2, 3}})
+        .polygonTags({{0, 0}, {1, 0}})
+        .surface(paint);
+    return writer.finish();
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The pixel at (x, y), counted from the top left, of a PNG file.
+Rgb pixelOf(const std::filesystem::path& png, std::uint32_t x, std::uint32_t y) {
+    std::ifstream in(png, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    Bitmap24 bitmap;
+    if (!decodeImage(bytes, bitmap) || x >= bitmap.width || y >= bitmap.height)
+        return {-1, -1, -1};
+    const std::uint8_t* p = bitmap.row(bitmap.height - 1 - y) + std::size_t{x} * 3;
+    return {p[2], p[1], p[0]};
+}
+
+TEST_F(ToolSceneTest, RenderDrawsAPlayFrameIntoAPng) {
+    show_.write("square.lwo", redSquareObject());
+    LwsWriter scene;
+    scene.objectLayer(1, "square.lwo").shadowOptions(4);
+    scene.camera("Cam");
+    show_.write("SQUARE.LWS", scene.bytes());
+    const std::filesystem::path out = scratch_.path() / "frame.png";
+
+    const test::RunResult result =
+        run({"render", show_.path().string(), "SQUARE.LWS", "--at", "0", "-o", out.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // 640 x 480 with a 360-pixel picture between two 60-pixel bands; the square spans about
+    // x 89 to 262 and y 182 to 298.
+    const struct {
+        std::uint32_t x, y;
+        int r;
+        const char* where;
+    } probes[] = {{175, 240, 255, "inside the square"},
+                  {480, 240, 0, "right of the axis"},
+                  {175, 20, 0, "in the top band"},
+                  {175, 470, 0, "in the bottom band"}};
+    for (const auto& probe : probes) {
+        const Rgb pixel = pixelOf(out, probe.x, probe.y);
+        EXPECT_EQ(pixel.r, probe.r) << probe.where;
+        EXPECT_EQ(pixel.g, 0) << probe.where;
+        EXPECT_EQ(pixel.b, 0) << probe.where;
+    }
+
+    const std::filesystem::path small = scratch_.path() / "small.png";
+    ASSERT_EQ(run({"render", show_.path().string(), "SQUARE.LWS", "--at", "0", "--size", "320x180", "-o",
+                   small.string()})
+                  .exitCode,
+              0);
+    EXPECT_EQ(pixelOf(small, 87, 90).r, 255) << "the square scales with the picture";
+    EXPECT_EQ(pixelOf(small, 200, 90).r, 0) << "and the space right of it stays empty";
+
+    EXPECT_EQ(run({"render", show_.path().string(), "SQUARE.LWS", "--at", "0", "-o", out.string()}).exitCode,
+              1)
+        << "an existing file is kept without --force";
+    EXPECT_EQ(run({"render", show_.path().string(), "SQUARE.LWS", "--at", "0", "-o", out.string(), "--force"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(run({"render", show_.path().string(), "SQUARE.LWS", "--at", "0", "--camera", "2", "-o",
+                   (scratch_.path() / "none.png").string()})
+                  .exitCode,
+              1);
+    EXPECT_EQ(run({"render", show_.path().string(), "SQUARE.LWS", "--at", "0", "--size", "0x0", "-o",
+                   (scratch_.path() / "none.png").string()})
+                  .exitCode,
+              2);
+    EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "none.png"));
 }
 
 } // namespace

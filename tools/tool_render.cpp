@@ -1,0 +1,174 @@
+// render: one frame of a scene, drawn offscreen the way a PLAY frame draws it, saved as PNG. What a
+// demo maker compares with the formulas, and what tests compare with their expectations.
+#include "datafile/vfs.h"
+#include "platform/offscreen_context.h"
+#include "runtime/system.h"
+#include "scene/scene.h"
+#include "textures/image_writer.h"
+#include "tools/scene_loading.h"
+#include "tools/tool_commands.h"
+
+#include <GL/gl.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace ostrel::tool {
+
+namespace {
+
+// Large enough for any screen, small enough that a typo cannot ask for gigabytes.
+constexpr int kMaxSide = 8192;
+
+struct RenderOptions {
+    std::string content;
+    std::string scene;
+    std::string output;
+    float time = 0.0f;
+    int camera = 1;
+    int width = 640;
+    int height = 480;
+    bool hasTime = false;
+    bool force = false;
+};
+
+template <typename Number> bool parseNumber(std::string_view text, Number& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    return parseNumber(std::string_view(text).substr(0, x), width) &&
+           parseNumber(std::string_view(text).substr(x + 1), height) && width >= 16 && height >= 16 &&
+           width <= kMaxSide && height <= kMaxSide;
+}
+
+// False after printing why: the caller reports a usage error.
+bool parseRenderArgs(Args args, RenderOptions& options) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool takesValue = arg == "--at" || arg == "--camera" || arg == "--size" || arg == "-o";
+        if (takesValue && i + 1 == args.size()) {
+            printError("option " + arg + " needs a value");
+            return false;
+        }
+        bool valid = true;
+        if (arg == "--at") {
+            valid = parseNumber(args[++i], options.time) && std::isfinite(options.time);
+            options.hasTime = true;
+        } else if (arg == "--camera") {
+            valid = parseNumber(args[++i], options.camera) && options.camera >= 1;
+        } else if (arg == "--size") {
+            valid = parseSize(args[++i], options.width, options.height);
+        } else if (arg == "-o") {
+            options.output = args[++i];
+        } else if (arg == "--force") {
+            options.force = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            printError("unknown option '" + arg + "'");
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+        if (!valid) {
+            printError("bad value '" + args[i] + "' for " + arg +
+                       " (time: frames; camera: from 1; size: WxH, each 16 to 8192)");
+            return false;
+        }
+    }
+    if (positional.size() != 2) {
+        printError(positional.size() < 2 ? "missing argument" : "too many arguments");
+        return false;
+    }
+    if (!options.hasTime) {
+        printError("missing --at T");
+        return false;
+    }
+    if (options.output.empty()) {
+        printError("missing -o FILE");
+        return false;
+    }
+    options.content = positional[0];
+    options.scene = positional[1];
+    return true;
+}
+
+// The frame as the window would show it, top row first.
+RgbaPicture readFrame(int width, int height) {
+    RgbaPicture picture;
+    picture.width = static_cast<std::uint32_t>(width);
+    picture.height = static_cast<std::uint32_t>(height);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    picture.rgba.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.begin() +
+                        static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(height - 1 - y)),
+                    rowBytes,
+                    picture.rgba.begin() +
+                        static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y)));
+    return picture;
+}
+
+} // namespace
+
+int runRender(Args args) {
+    RenderOptions options;
+    if (!parseRenderArgs(args, options))
+        return kExitUsage;
+    VFS vfs;
+    if (!mountContent(options.content, vfs))
+        return kExitFault;
+    System system;
+    EngineConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    system.setConfig(config);
+    OffscreenContext context;
+    if (!createContext(context, system))
+        return kExitFault;
+
+    Scene scene;
+    if (!loadScene(vfs, system, options.scene, scene)) {
+        printError(options.scene + " does not load (run check for the reasons)");
+        return kExitFault;
+    }
+    system.textureCache().Load(vfs);
+    if (static_cast<std::size_t>(options.camera) > scene.cameras.size()) {
+        printError("the scene has " + std::to_string(scene.cameras.size()) + " cameras, no camera " +
+                   std::to_string(options.camera));
+        return kExitFault;
+    }
+    scene.currentCamera = scene.cameras[static_cast<std::size_t>(options.camera - 1)].get();
+    // A camera aims at where its target stood after the previous frame; one silent pass at the same
+    // time stands in for that frame, so the target is seen where it is at T.
+    scene.animateItems(options.time);
+    resetLights();
+    system.Clear();
+    scene.render(options.time);
+    glFinish();
+
+    std::vector<std::uint8_t> png;
+    if (!writeImageFile(readFrame(options.width, options.height), ImageFileType::Png, StoredPixels::Rgb24,
+                        png)) {
+        printError("cannot encode the frame as PNG");
+        return kExitFault;
+    }
+    if (!writeFile(options.output, png, options.force))
+        return kExitFault;
+    // The scene's display lists and textures go while the context is still current.
+    scene.destroy();
+    system.textureCache().release();
+    return kExitOk;
+}
+
+} // namespace ostrel::tool
