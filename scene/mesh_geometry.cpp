@@ -2,7 +2,7 @@
 
 #include "scene/object.h"
 
-#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace ostrel {
@@ -64,30 +64,29 @@ void computeVertexNormals(Object& object) {
 void groupFacesBySurface(Object& object) {
     object.sortedFaces.clear();
     object.runs.clear();
-    object.sortedFaces.reserve(object.faces.size());
-    for (Face& face : object.faces)
-        object.sortedFaces.push_back(&face);
     // Surfaces are ordered by their first use among the faces, and ties keep face order, so the
     // grouping (and so the drawing order) is the same on every run. Faces without a surface sort
-    // last, so the runs of the others start at index 0 without gaps.
-    std::vector<const Surface*> firstUse;
-    for (const Face& face : object.faces)
-        if (face.surface != nullptr &&
-            std::find(firstUse.begin(), firstUse.end(), face.surface) == firstUse.end())
-            firstUse.push_back(face.surface);
-    const auto rank = [&](const Surface* surface) {
-        return surface == nullptr
-                   ? firstUse.size()
-                   : static_cast<std::size_t>(std::find(firstUse.begin(), firstUse.end(), surface) -
-                                              firstUse.begin());
-    };
+    // last, so the runs of the others start at index 0 without gaps. A counting sort keeps this
+    // linear in the number of faces.
+    std::unordered_map<const Surface*, std::size_t> rankOf;
     std::vector<std::size_t> faceRank(object.faces.size());
+    for (std::size_t i = 0; i < object.faces.size(); ++i) {
+        const Surface* surface = object.faces[i].surface;
+        if (surface != nullptr)
+            faceRank[i] = rankOf.try_emplace(surface, rankOf.size()).first->second;
+    }
+    const std::size_t unsurfaced = rankOf.size();
+    std::vector<std::size_t> next(unsurfaced + 2, 0);
+    for (std::size_t i = 0; i < object.faces.size(); ++i) {
+        if (object.faces[i].surface == nullptr)
+            faceRank[i] = unsurfaced;
+        ++next[faceRank[i] + 1];
+    }
+    for (std::size_t r = 1; r < next.size(); ++r)
+        next[r] += next[r - 1];
+    object.sortedFaces.resize(object.faces.size());
     for (std::size_t i = 0; i < object.faces.size(); ++i)
-        faceRank[i] = rank(object.faces[i].surface);
-    const Face* base = object.faces.data();
-    std::stable_sort(object.sortedFaces.begin(), object.sortedFaces.end(), [&](const Face* a, const Face* b) {
-        return faceRank[static_cast<std::size_t>(a - base)] < faceRank[static_cast<std::size_t>(b - base)];
-    });
+        object.sortedFaces[next[faceRank[i]]++] = &object.faces[i];
 
     std::size_t groups = 0;
     const Surface* current = nullptr;
