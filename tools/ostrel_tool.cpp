@@ -31,7 +31,7 @@ constexpr Command kCommands[] = {
      "draw one frame of a scene at scene time T (frames) through camera N (default 1) offscreen, as\n"
      "      the player draws a PLAY frame (cleared to black, 16:9 letterbox, textures loaded), at\n"
      "      W x H pixels (default 640x480), and write it as PNG; a camera target is aimed at where\n"
-     "      its object stands at T",
+     "      its object stands at T; prints 'OUT.png: WxH, P% of the frame drawn' (P: pixels not black)",
      ostrel::tool::runRender},
     {"mix", "FILE MEMBER --seconds S [--order O] [--row R] [--loop] [--volume V] -o OUT.wav [--force]",
      "play module MEMBER of datafile FILE from order O, row R (default 0, 0) at volume V (0 to 100,\n"

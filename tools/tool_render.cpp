@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,16 @@ RgbaPicture readFrame(int width, int height) {
     return picture;
 }
 
+// The share of the frame's pixels that differ from the black it was cleared to, in percent: tells
+// at a glance whether the camera sees anything at all.
+int drawnPercent(const RgbaPicture& picture) {
+    std::size_t drawn = 0;
+    for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4)
+        drawn += (picture.rgba[i] | picture.rgba[i + 1] | picture.rgba[i + 2]) != 0 ? 1 : 0;
+    const std::size_t pixels = picture.rgba.size() / 4;
+    return pixels == 0 ? 0 : static_cast<int>(drawn * 100 / pixels);
+}
+
 } // namespace
 
 int runRender(Args args) {
@@ -157,14 +168,16 @@ int runRender(Args args) {
     scene.render(options.time);
     glFinish();
 
+    const RgbaPicture frame = readFrame(options.width, options.height);
     std::vector<std::uint8_t> png;
-    if (!writeImageFile(readFrame(options.width, options.height), ImageFileType::Png, StoredPixels::Rgb24,
-                        png)) {
+    if (!writeImageFile(frame, ImageFileType::Png, StoredPixels::Rgb24, png)) {
         printError("cannot encode the frame as PNG");
         return kExitFault;
     }
     if (!writeFile(options.output, png, options.force))
         return kExitFault;
+    std::printf("%s: %dx%d, %d%% of the frame drawn\n", options.output.c_str(), options.width, options.height,
+                drawnPercent(frame));
     // The scene's display lists and textures go while the context is still current.
     scene.destroy();
     system.textureCache().release();

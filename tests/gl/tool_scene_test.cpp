@@ -170,6 +170,8 @@ TEST_F(ToolSceneTest, RenderDrawsAPlayFrameIntoAPng) {
     const test::RunResult result =
         run({"render", show_.path().string(), "SQUARE.LWS", "--at", "0", "-o", out.string()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
+    // The square covers about 173 x 116 of 640 x 480 pixels.
+    EXPECT_EQ(result.out, out.string() + ": 640x480, 6% of the frame drawn\n");
     // 640 x 480 with a 360-pixel picture between two 60-pixel bands; the square spans about
     // x 89 to 262 and y 182 to 298.
     const struct {
