@@ -1,0 +1,11 @@
+#include "tools/gen/music/synth.h"
+#include "tools/gen/music/tunes.h"
+
+namespace ostrel::gen::music {
+
+std::vector<ItSample> instrumentSet() {
+    return {makeKick(), makeSnare(), makeClosedHat(), makeOpenHat(), makeCrash(),
+            makeBass(), makePad(),   makeLead(),      makePluck()};
+}
+
+} // namespace ostrel::gen::music
