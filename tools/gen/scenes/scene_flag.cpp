@@ -1,0 +1,77 @@
+// FLAG.LWS: a flag waves on its pole (a point cache), a blob grows spikes and loses them again (a
+// morph target) inside a glass sphere, trees stand cut out against the dusk. The camera follows an
+// unseen focus point that drifts from the blob to the flag.
+#include "tools/gen/scenes/show_scenes.h"
+
+namespace ostrel::gen {
+
+bool writeFlagScene(const std::filesystem::path& folder) {
+    ShowScene scene(static_cast<int>(kFlagLength));
+    LwsWriter& out = scene.lines();
+
+    scene.object("obj_sky.lwo");
+    out.shadowOptions(kUnlit);
+    writeObjectMotion(out, placed({0, -10, 0}, {2.2f, 0, 0}));
+
+    scene.object("obj_floor.lwo");
+    writeObjectMotion(out, placed({0, 0, 0}));
+
+    scene.object("obj_pole.lwo");
+    writeObjectMotion(out, placed({0, 0, 0}));
+
+    // The cache holds the cloth's world positions frame by frame from the scene's start.
+    scene.object("obj_flag.lwo");
+    writeObjectMotion(out, placed({0, 0, 0}));
+    out.pointCache(0, "Caches/flag.mdd");
+
+    const Vector3 blobAt{-3.5f, 1.6f, 2.0f};
+    const std::uint32_t blob = scene.object("obj_blob.lwo");
+    const std::uint32_t spiky = blob + 2; // loaded below, after the glass
+    out.morphTarget(static_cast<std::int32_t>(spiky) + 1);
+    Motion blobMotion = placed(blobAt);
+    blobMotion.set(kHeading, {key(0, 0, SpanType::Linear), key(kFlagLength, 3 * kPi, SpanType::Linear)})
+        .set(kPitch, {key(0, 0.3f, SpanType::Linear)})
+        .oscillate(kY, {0.4f, 0.2f, 0.0f, 16.0f});
+    writeObjectMotion(out, blobMotion);
+    out.morphAmount({tcb(0, 0, 0), tcb(90, 1, 0.3f), tcb(170, 0.15f, 0), tcb(260, 1, 0.3f), tcb(360, 0, 0),
+                     tcb(kFlagLength, 0.8f, 0)});
+
+    scene.object("obj_glass.lwo");
+    out.parent(ItemType::Object, blob);
+    writeObjectMotion(out, placed({0, 0, 0}, {}, 1.5f));
+
+    scene.object("obj_blob_spiky.lwo");
+    out.unseenByCamera();
+    writeObjectMotion(out, placed(blobAt));
+
+    const Vector3 trees[] = {{3.0f, 0, 6.5f}, {-1.5f, 0, 8.0f}, {6.0f, 0, 3.0f}, {-6.0f, 0, 7.0f}};
+    for (const Vector3& at : trees) {
+        scene.object("obj_tree.lwo");
+        writeObjectMotion(out, placed(at, {at.x, 0, 0}, 1.3f));
+    }
+
+    const std::uint32_t focus = scene.null("Focus");
+    Motion drift;
+    drift.set(kX, {tcb(0, blobAt.x, 0), tcb(170, blobAt.x, 0), tcb(320, 1.6f, 0), tcb(kFlagLength, 1.6f, 0)})
+        .set(kY, {tcb(0, blobAt.y, 0), tcb(170, blobAt.y, 0), tcb(320, 4.0f, 0), tcb(kFlagLength, 4.0f, 0)})
+        .set(kZ, {tcb(0, blobAt.z, 0), tcb(170, blobAt.z, 0), tcb(320, 0.0f, 0), tcb(kFlagLength, 0.0f, 0)});
+    writeObjectMotion(out, drift);
+
+    scene.light("Sun", kDirectionalLight, {1.0f, 0.93f, 0.8f}, 0.9f);
+    writeLightMotion(out, placed({0.6f, 1.0f, -0.8f}));
+    scene.light("Rim", kPointLight, {0.5f, 0.7f, 1.0f}, 1.2f);
+    out.lightRange(16.0f, 1);
+    writeLightMotion(out, placed({-6.0f, 4.0f, 6.0f}));
+
+    scene.camera("Drift");
+    out.targetItem(ItemType::Object, focus);
+    Motion camera;
+    camera.set(kX, {tcb(0, -10, 0), tcb(200, -3, 0), tcb(kFlagLength, 5, 0)})
+        .set(kY, {tcb(0, 3, 0), tcb(200, 2.2f, 0), tcb(kFlagLength, 3.5f, 0)})
+        .set(kZ, {tcb(0, -6, 0), tcb(200, -6.5f, 0), tcb(kFlagLength, -6.5f, 0)});
+    writeCameraMotion(out, camera);
+
+    return saveScene(folder, kFlagScene, scene);
+}
+
+} // namespace ostrel::gen

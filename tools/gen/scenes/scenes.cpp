@@ -1,0 +1,11 @@
+#include "tools/gen/generators.h"
+#include "tools/gen/scenes/show_scenes.h"
+
+namespace ostrel::gen {
+
+bool writeScenes(const std::filesystem::path& folder) {
+    return writeTitleScene(folder) && writeToriScene(folder) && writeCityScene(folder) &&
+           writeFlagScene(folder);
+}
+
+} // namespace ostrel::gen

@@ -1,4 +1,0 @@
-#include "tools/gen/generators.h"
-namespace ostrel::gen {
-bool writeScenes(const std::filesystem::path&) { return true; }
-}
