@@ -2,6 +2,7 @@
 // its name and returns the process exit code; kExitUsage makes main print the command's usage.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -46,6 +47,13 @@ struct ParsedArgs {
 // Splits args; false (after printing the reason) on an option the command does not take, a
 // missing option value or a wrong number of positional arguments.
 bool parseArgs(Args args, std::size_t positionalCount, bool takesOutput, bool takesForce, ParsedArgs& parsed);
+
+// A whole number or a float that is the entire text.
+template <typename Number> bool parseNumber(std::string_view text, Number& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
+}
 
 // Reads a whole datafile; false after printing why not.
 bool readDatafile(const std::string& path, std::vector<std::uint8_t>& image);

@@ -7,7 +7,6 @@
 #include "tools/tool_commands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -30,12 +29,6 @@ struct MixOptions {
     bool loop = false;
     bool force = false;
 };
-
-template <typename Number> bool parseNumber(const std::string& text, Number& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end;
-}
 
 // False after printing why: the caller reports a usage error.
 bool parseMixArgs(Args args, MixOptions& options) {

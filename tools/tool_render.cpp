@@ -10,7 +10,6 @@
 
 #include <GL/gl.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -34,12 +33,6 @@ struct RenderOptions {
     bool hasTime = false;
     bool force = false;
 };
-
-template <typename Number> bool parseNumber(std::string_view text, Number& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end;
-}
 
 bool parseSize(const std::string& text, int& width, int& height) {
     const std::size_t x = text.find('x');

@@ -144,6 +144,14 @@ std::uint32_t ShowScene::camera(std::string_view name) {
     return cameras_++;
 }
 
+void addStage(ShowScene& scene, float skyDrop, float skyHeading, float floorHeight) {
+    scene.object("obj_sky.lwo");
+    scene.lines().shadowOptions(kUnlit);
+    writeObjectMotion(scene.lines(), placed({0, -skyDrop, 0}, {skyHeading, 0, 0}));
+    scene.object("obj_floor.lwo");
+    writeObjectMotion(scene.lines(), placed({0, floorHeight, 0}));
+}
+
 bool saveScene(const std::filesystem::path& folder, std::string_view name, const ShowScene& scene) {
     const std::filesystem::path path = folder / name;
     const std::string& text = scene.lines().text();

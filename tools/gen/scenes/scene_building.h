@@ -77,6 +77,10 @@ class ShowScene {
     std::uint32_t cameras_ = 0;
 };
 
+// The stage every scene stands on: the unlit sky dome, lowered and turned, and the tiled floor at
+// the given height. They are the scene's first two objects.
+void addStage(ShowScene& scene, float skyDrop, float skyHeading, float floorHeight);
+
 // Writes the scene into folder/name; false after printing why.
 bool saveScene(const std::filesystem::path& folder, std::string_view name, const ShowScene& scene);
 

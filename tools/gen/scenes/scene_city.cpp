@@ -18,12 +18,7 @@ bool writeCityScene(const std::filesystem::path& folder) {
     LwsWriter& out = scene.lines();
     constexpr float kEnd = kCityLength;
 
-    scene.object("obj_sky.lwo");
-    out.shadowOptions(kUnlit);
-    writeObjectMotion(out, placed({0, -12, 0}, {0.5f, 0, 0}));
-
-    scene.object("obj_floor.lwo");
-    writeObjectMotion(out, placed({0, 0, 0}));
+    addStage(scene, 12, 0.5f, 0);
 
     scene.object("obj_city.lwo");
     writeObjectMotion(out, placed({0, 0, 0}));

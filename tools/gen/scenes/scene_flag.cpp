@@ -9,12 +9,7 @@ bool writeFlagScene(const std::filesystem::path& folder) {
     ShowScene scene(static_cast<int>(kFlagLength));
     LwsWriter& out = scene.lines();
 
-    scene.object("obj_sky.lwo");
-    out.shadowOptions(kUnlit);
-    writeObjectMotion(out, placed({0, -10, 0}, {2.2f, 0, 0}));
-
-    scene.object("obj_floor.lwo");
-    writeObjectMotion(out, placed({0, 0, 0}));
+    addStage(scene, 10, 2.2f, 0);
 
     scene.object("obj_pole.lwo");
     writeObjectMotion(out, placed({0, 0, 0}));

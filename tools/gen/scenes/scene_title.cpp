@@ -10,12 +10,7 @@ bool writeTitleScene(const std::filesystem::path& folder) {
     LwsWriter& out = scene.lines();
     constexpr float kHalf = kTitleLength / 2;
 
-    scene.object("obj_sky.lwo");
-    out.shadowOptions(kUnlit);
-    writeObjectMotion(out, placed({0, -10, 0}));
-
-    scene.object("obj_floor.lwo");
-    writeObjectMotion(out, placed({0, -1.6f, 0}));
+    addStage(scene, 10, 0, -1.6f);
 
     const std::uint32_t letters = scene.object("obj_letters.lwo");
     Motion word = placed({0, 0, 0});

@@ -27,12 +27,7 @@ bool writeToriScene(const std::filesystem::path& folder) {
     ShowScene scene(static_cast<int>(kToriLength));
     LwsWriter& out = scene.lines();
 
-    scene.object("obj_sky.lwo");
-    out.shadowOptions(kUnlit);
-    writeObjectMotion(out, placed({0, -10, 0}, {1.0f, 0, 0}));
-
-    scene.object("obj_floor.lwo");
-    writeObjectMotion(out, placed({0, -2, 0}));
+    addStage(scene, 10, 1.0f, -2);
 
     const std::uint32_t hub = scene.object("obj_hub.lwo");
     Motion spin = placed({0, 1.2f, 0});
