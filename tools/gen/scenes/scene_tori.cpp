@@ -1,5 +1,5 @@
 // TORI.LWS: six tori ride a spinning hub inside a glass sphere, each with a small moon circling it
-// (three levels of parents), pulsing on the beat under three coloured lights with different
+// on a pivot (three levels of parents), pulsing on the beat under three coloured lights with different
 // falloffs. Camera "Swoop" flies past with keyed rotation; camera "Spiral" climbs around the hub
 // and keeps it in view through its target.
 #include "tools/gen/scenes/show_scenes.h"
@@ -53,9 +53,15 @@ bool writeToriScene(const std::filesystem::path& folder) {
         writeObjectMotion(out, torus);
     }
     for (int i = 0; i < 6; ++i) {
+        // The moon sits at its torus's centre with its pivot 3 below it (1.5 once scaled), so turning its
+        // bank swings it round the ring.
         scene.object("obj_hub.lwo");
         out.parent(ItemType::Object, tori[i]);
-        writeObjectMotion(out, placed({0, 1.4f, 0}, {}, 0.5f));
+        out.pivot({0, -3.0f, 0});
+        Motion moon = placed({0, 0, 0}, {}, 0.5f);
+        moon.set(kBank, {key(0, static_cast<float>(i), SpanType::Linear),
+                         key(kToriLength, static_cast<float>(i) + 6 * kPi, SpanType::Linear)});
+        writeObjectMotion(out, moon);
     }
 
     const struct {
