@@ -5,15 +5,11 @@ namespace ostrel {
 
 struct Object;
 
-// Points each face's corners at vertices[index]; an index outside the vertices gives a null corner.
-void linkFaces(Object& object);
-
-// n = (p0 - p1) x (p0 - p2), normalised; a face with a null corner gets a zero normal.
-void computeFaceNormals(Object& object);
-
-// Each vertex: the mean of the normals of the faces that use it (a face once, however many of its
+// Points each face's corners at vertices[index] (an index outside the vertices gives a null
+// corner); gives each face n = (p0 - p1) x (p0 - p2), normalised (zero with a null corner); and gives
+// each vertex the mean of the normals of the faces that use it (a face once, however many of its
 // corners name the vertex), added in face order, then normalised. One pass over the faces.
-void computeVertexNormals(Object& object);
+void computeNormals(Object& object);
 
 // sortedFaces: every face once, grouped by surface, faces without a surface last. runs: one per
 // group of faces that share a surface, covering sortedFaces from 0; the faces without one are in none.

@@ -54,9 +54,7 @@ bool ObjectPrecalc(Object& object, const VFS& vfs) {
     if (object.flags & Object::kNullItem)
         return true;
     try {
-        linkFaces(object);
-        computeFaceNormals(object);
-        computeVertexNormals(object);
+        computeNormals(object);
         groupFacesBySurface(object);
         object.renderVertices = object.vertices;
     } catch (const std::bad_alloc&) {
