@@ -15,6 +15,8 @@
 
 namespace ostrel {
 
+struct ScriptContext;
+
 class System {
   public:
     using DemoRoutine = int (*)(ControlFlags& flags);
@@ -54,6 +56,9 @@ class System {
     TextFont& font() { return font_; }
     TextureCache& textureCache() { return textureCache_; }
     ControlFlags& controlFlags() { return flags_; }
+    // The script whose music slots actors steer; null while none runs (tools, most tests).
+    ScriptContext* script() const { return script_; }
+    void setScript(ScriptContext* script) { script_ = script; }
 
   private:
     void demoThread();
@@ -67,6 +72,7 @@ class System {
     TextFont font_;
     TextureCache textureCache_;
     ControlFlags flags_{0};
+    ScriptContext* script_ = nullptr;
     DemoRoutine demoMain_ = nullptr;
     DoneRoutine done_ = nullptr;
 };

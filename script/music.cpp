@@ -39,4 +39,8 @@ void Music::Free() {
     handle_ = 0;
 }
 
+void Music::setVolume(int volume) {
+    sound_->channelSetVolume(handle_, volume);
+}
+
 } // namespace ostrel

@@ -27,6 +27,8 @@ class Music {
     // Halts the whole output, every music and sample, not only this one.
     void Stop();
     void Free();
+    // 0 to 100, linear; values outside are clamped.
+    void setVolume(int volume);
 
     std::uint32_t handle() const { return handle_; }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace ostrel {
@@ -20,6 +21,13 @@ constexpr std::size_t kSceneSlots = 64;
 constexpr std::size_t kMusicSlots = 128;
 
 struct ScriptContext {
+    // A context makes itself its System's script while it lives, so the actors of the scenes it
+    // loads find its music slots.
+    explicit ScriptContext(System* system = nullptr, VFS* vfs = nullptr, const ControlFlags* flags = nullptr);
+    ~ScriptContext();
+    ScriptContext(const ScriptContext&) = delete;
+    ScriptContext& operator=(const ScriptContext&) = delete;
+
     System* system = nullptr;
     VFS* vfs = nullptr;
     const ControlFlags* flags = nullptr;
@@ -32,6 +40,9 @@ struct ScriptContext {
     std::unique_ptr<Music> loadingMusic{};
     // Alive from LOADINGSTART to LOADINGEND, and only when the picture was decoded and uploaded.
     std::unique_ptr<Texture> loadingPicture{};
+    // The music slot every music-volume actor steers: one number for all of them, overwritten by
+    // each one's Parse, whatever scene it is in.
+    std::int32_t musicVolumeSlot = 0;
 
     // Called once the script has ended, whatever its result, with the context still current.
     void freeSceneSlots();
