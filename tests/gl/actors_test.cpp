@@ -1,0 +1,327 @@
+// Actor nulls of scenes read from LWS text, drawn as PLAY draws a frame and judged by their pixels:
+// which names make which actor, the fade over the letterboxed picture, two fades in object order,
+// and a sprite animation's frames, gaps and restarts.
+#include "actors/fade_actor.h"
+#include "actors/module_music_actor.h"
+#include "actors/music_volume_actor.h"
+#include "actors/pending_actors.h"
+#include "actors/sound_effect_actor.h"
+#include "actors/sprite_animation_actor.h"
+#include "datafile/tpf_writer.h"
+#include "datafile/vfs.h"
+#include "lightwave/lwo_writer.h"
+#include "lightwave/lws_writer.h"
+#include "platform/offscreen_context.h"
+#include "runtime/display.h"
+#include "runtime/system.h"
+#include "scene/scene.h"
+#include "tests/gl/draw_test_support.h"
+#include "tests/gl/texture_test_support.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace ostrel {
+namespace {
+
+using test::Frame;
+using test::Rgb;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kTolerance = 3;
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kBlue{0, 0, 255};
+
+// A flat unlit plate far larger than the view, in the x-y plane at depth z.
+std::vector<std::uint8_t> plateObject(const Vector3& colour) {
+    lwo::SurfaceDesc paint;
+    paint.name = "Paint";
+    paint.color = colour;
+    paint.values = {{"DIFF", 1.0f, 0}};
+    paint.sidedness = 3;
+    LwoWriter writer;
+    writer.tags({"Paint"})
+        .layer(0, "plate")
+        .points({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}})
+        .triangles({{0, 1, 2}, {0, 2, 3}})
+        .polygonTags({{0, 0}, {1, 0}})
+        .surface(paint);
+    return writer.finish();
+}
+
+lws::Key keyAt(float value) {
+    return lws::Key{value};
+}
+
+// A null named by the whole rest of its line, with position X and scale Z held at these values.
+void addNull(LwsWriter& scene, const std::string& nameAndParameters, float positionX, float scaleZ = 1.0f,
+             const Vector3& position = {}) {
+    scene.line("AddNullObject " + nameAndParameters)
+        .motionHeader("ObjectMotion", 9)
+        .channel(0, {keyAt(positionX == 0.0f ? position.x : positionX)})
+        .channel(1, {keyAt(position.y)})
+        .channel(2, {keyAt(position.z)})
+        .channel(6, {keyAt(1.0f)})
+        .channel(7, {keyAt(1.0f)})
+        .channel(8, {keyAt(scaleZ)});
+}
+
+// A red plate, when asked for, and a camera 5 units in front of it.
+LwsWriter sceneWithPlate(bool plate = true) {
+    LwsWriter scene;
+    if (plate)
+        scene.objectLayer(1, "Objects/plate.lwo").shadowOptions(4);
+    return scene;
+}
+
+void addCamera(LwsWriter& scene) {
+    scene.camera("Camera")
+        .motionHeader("CameraMotion", 6)
+        .channel(0, {keyAt(0.0f)})
+        .channel(2, {keyAt(-5.0f)});
+}
+
+class ActorsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(context.create(kWidth, kHeight));
+        EngineConfig config; // 640 x 480 with the 16:9 letterbox
+        system.setConfig(config);
+        applyDefaultGLState();
+        addFile("plate.lwo", plateObject({1.0f, 0.0f, 0.0f}));
+    }
+    void TearDown() override {
+        if (scene)
+            scene->destroy();
+        scene.reset();
+        system.textureCache().release();
+    }
+
+    void addFile(const std::string& name, std::vector<std::uint8_t> bytes) {
+        members.push_back({name, std::move(bytes), tpf::Compression::Never});
+    }
+
+    // Loads the scene as LOAD and LOADINGEND do.
+    void load(const LwsWriter& text) {
+        addFile("test.lws", text.bytes());
+        std::vector<std::uint8_t> image;
+        ASSERT_TRUE(tpf::writeImage(members, image));
+        ASSERT_TRUE(vfs.MountImage(std::move(image)));
+        scene = std::make_unique<Scene>();
+        scene->registerWith(system);
+        ASSERT_TRUE(scene->Load(vfs, "test.lws"));
+        scene->Precalc(vfs);
+        system.textureCache().Load(vfs);
+    }
+
+    Frame frame(float t) {
+        resetLights();
+        system.Clear();
+        scene->render(t);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return Frame::capture(kWidth, kHeight);
+    }
+
+    Object& null(const std::string& name) {
+        for (auto& object : scene->objects)
+            if (object->nullName == name)
+                return *object;
+        ADD_FAILURE() << "no null " << name;
+        return *scene->objects.front();
+    }
+
+    OffscreenContext context; // first made, last gone
+    System system;
+    VFS vfs;
+    std::vector<tpf::MemberSource> members;
+    std::unique_ptr<Scene> scene;
+};
+
+TEST_F(ActorsTest, OnlyExactKeywordsMakeActorsWithTheTablesPhases) {
+    LwsWriter text = sceneWithPlate(false);
+    const char* names[] = {"ACTCAM 1",
+                           "ACTBAMM a###.png b###.png 2 1.0",
+                           "ACTMOD absent.it 0 0 0",
+                           "ACTSFX absent.wav",
+                           "ACTFADE 10 20 30",
+                           "ACTPIP",
+                           "ACTSPS",
+                           "ACTMVOL 4",
+                           "ACTFADEX 0 0 255",
+                           "actfade 0 0 255",
+                           "ACTFAD 0 0 255",
+                           "ACTFADE"};
+    for (const char* name : names)
+        addNull(text, name, 0.0f);
+    addCamera(text);
+    load(text);
+    ASSERT_EQ(scene->objectCount(), std::size(names));
+
+    struct Expected {
+        const std::type_info* type; // null: a plain null
+        ActorPhase phase;
+        bool parsed;
+    };
+    const Expected expected[] = {
+        {&typeid(CameraSwitchActor), ActorPhase::PostDraw, false},
+        {&typeid(SpriteAnimationActor), ActorPhase::PostDraw, true},
+        {&typeid(ModuleMusicActor), ActorPhase::PreDraw, false}, // no such module
+        {&typeid(SoundEffectActor), ActorPhase::PreDraw, false},
+        {&typeid(FadeActor), ActorPhase::PostDraw, true},
+        {&typeid(PictureInPictureActor), ActorPhase::PreDraw, false},
+        {&typeid(SubSceneParticleActor), ActorPhase::PostDraw, false},
+        {&typeid(MusicVolumeActor), ActorPhase::PreDraw, true},
+        {nullptr, ActorPhase::None, false},
+        {nullptr, ActorPhase::None, false},
+        {nullptr, ActorPhase::None, false},
+        {&typeid(FadeActor), ActorPhase::PostDraw, true}, // no parameters: attached all the same
+    };
+    std::vector<Object*> pre, post;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const Object& object = *scene->objects[i];
+        EXPECT_EQ(object.flags & (Object::kHidden | Object::kNullItem), Object::kHidden | Object::kNullItem);
+        EXPECT_EQ(object.itemNumber, static_cast<std::int32_t>(i));
+        EXPECT_EQ(object.actorPhase, expected[i].phase) << names[i];
+        if (expected[i].type == nullptr) {
+            EXPECT_EQ(object.actor, nullptr) << names[i];
+            continue;
+        }
+        ASSERT_NE(object.actor, nullptr) << names[i];
+        EXPECT_EQ(typeid(*object.actor), *expected[i].type) << names[i];
+        EXPECT_EQ(object.actor->parsed, expected[i].parsed) << names[i];
+        (expected[i].phase == ActorPhase::PreDraw ? pre : post).push_back(scene->objects[i].get());
+    }
+    EXPECT_EQ(scene->preActorItems, pre);
+    EXPECT_EQ(scene->postActorItems, post);
+
+    // The parameters begin right after the name.
+    const auto& fade = dynamic_cast<const FadeActor&>(*scene->objects[4]->actor);
+    EXPECT_EQ(fade.red, 10u);
+    EXPECT_EQ(fade.green, 20u);
+    EXPECT_EQ(fade.blue, 30u);
+    const auto& sprite = dynamic_cast<const SpriteAnimationActor&>(*scene->objects[1]->actor);
+    EXPECT_EQ(sprite.frameCount(), 2u);
+    EXPECT_EQ(sprite.size(), 1.0f);
+}
+
+TEST_F(ActorsTest, FadeBlendsItsColourOverThePictureInsideTheLetterbox) {
+    struct Case {
+        float opacity;
+        Rgb inside;
+    };
+    const Case cases[] = {
+        {0.0f, kRed},
+        {0.5f, test::mix(kBlue, kRed, 0.5f)},
+        {1.0f, kBlue},
+    };
+    for (const Case& c : cases) {
+        LwsWriter text = sceneWithPlate();
+        addNull(text, "ACTFADE 0 0 255", c.opacity);
+        addCamera(text);
+        members.resize(1);
+        vfs.Close();
+        load(text);
+        const Frame f = frame(0.0f);
+        // The picture runs from row 60 to row 419.
+        for (int y : {62, 240, 417})
+            for (int x : {2, 320, 637})
+                EXPECT_TRUE(test::near(f.at(x, y), c.inside, kTolerance))
+                    << "opacity " << c.opacity << " at " << x << ", " << y;
+        for (int y : {0, 30, 57, 422, 450, 479})
+            EXPECT_EQ(f.at(320, y), kBlack) << "opacity " << c.opacity << ": band row " << y;
+        scene->destroy();
+        scene.reset();
+    }
+}
+
+TEST_F(ActorsTest, TwoFadesActInObjectOrder) {
+    struct Case {
+        const char* first;
+        const char* second;
+        Rgb expected;
+    };
+    const Case cases[] = {
+        {"ACTFADE 255 0 0", "ACTFADE 0 0 255", test::mix(kBlue, test::scaled(kRed, 0.5f), 0.5f)},
+        {"ACTFADE 0 0 255", "ACTFADE 255 0 0", test::mix(kRed, test::scaled(kBlue, 0.5f), 0.5f)},
+    };
+    for (const Case& c : cases) {
+        LwsWriter text = sceneWithPlate(false);
+        addNull(text, c.first, 0.5f);
+        addNull(text, c.second, 0.5f);
+        addCamera(text);
+        members.resize(1);
+        vfs.Close();
+        load(text);
+        EXPECT_TRUE(test::near(frame(0.0f).at(320, 240), c.expected, kTolerance))
+            << c.first << ", then " << c.second;
+        scene->destroy();
+        scene.reset();
+    }
+}
+
+TEST_F(ActorsTest, SpritePlaysItsFramesThenAGapThenStartsAgainWhileTriggered) {
+    const test::Rgba colours[] = {{0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string number = "00" + std::to_string(i + 1);
+        addFile("spr" + number + ".png",
+                test::encode(test::flatPicture(16, 16, colours[i]), ImageFileType::Png));
+        // Opaque on the left half, clear on the right.
+        addFile("mask" + number + ".png", test::encode(test::makePicture(16, 16,
+                                                                         [](std::uint32_t x, std::uint32_t) {
+                                                                             const std::uint8_t v =
+                                                                                 x < 8 ? 255 : 0;
+                                                                             return test::Rgba{v, v, v, 255};
+                                                                         }),
+                                                       ImageFileType::Png));
+    }
+    LwsWriter text = sceneWithPlate();
+    // A square of 2 units one unit in front of the plate, triggered for good (scale Z 0).
+    addNull(text, "ACTBAMM spr#xy.png mask###.png 3 2.0", 0.0f, 0.0f, {0.0f, 0.0f, -1.0f});
+    addCamera(text);
+    load(text);
+
+    const Vector3 left{-0.5f, 0.0f, -1.0f};
+    const Vector3 right{0.5f, 0.0f, -1.0f};
+    const auto rgb = [](const test::Rgba& c) { return Rgb{c[0], c[1], c[2]}; };
+    struct Step {
+        float time;
+        const Rgb* shown; // null: only the plate
+    };
+    const Rgb first = rgb(colours[0]), second = rgb(colours[1]), third = rgb(colours[2]);
+    const Step steps[] = {
+        {100.4f, &first},  {101.4f, &second},
+        {102.4f, &third},  {103.4f, nullptr}, // the frame after the last shows nothing
+        {104.4f, nullptr},                    // the run ends here
+        {105.4f, &first},  {106.9f, &second}, // started again at 105
+        {50.4f, nullptr},                     // a jump backwards ends the run
+        {51.4f, &first},
+    };
+    for (const Step& step : steps) {
+        const Frame f = frame(step.time);
+        const Rgb expected = step.shown != nullptr ? *step.shown : kRed;
+        EXPECT_TRUE(test::near(f.seen(left), expected, kTolerance)) << "time " << step.time;
+        EXPECT_TRUE(test::near(f.seen(right), kRed, kTolerance))
+            << "time " << step.time << ": the mask's clear half";
+        EXPECT_TRUE(test::near(f.seen({-1.5f, 0.0f, -1.0f}), kRed, kTolerance)) << "time " << step.time;
+    }
+}
+
+TEST_F(ActorsTest, SpriteWaitsForScaleZBelowOne) {
+    addFile("one.png", test::encode(test::flatPicture(8, 8, {0, 255, 0, 255}), ImageFileType::Png));
+    LwsWriter text = sceneWithPlate();
+    addNull(text, "ACTBAMM one.png one.png 5 2.0", 0.0f, 1.0f, {0.0f, 0.0f, -1.0f});
+    addCamera(text);
+    load(text);
+    for (float t : {0.0f, 1.0f, 2.0f})
+        EXPECT_TRUE(test::near(frame(t).seen({-0.5f, 0.0f, -1.0f}), kRed, kTolerance)) << "time " << t;
+}
+
+} // namespace
+} // namespace ostrel

@@ -1,0 +1,100 @@
+// ACTBAMM's reading of its line: the image names its patterns give, what it asks of the texture
+// cache and the scene, and the values it refuses rather than build thousands of surfaces from.
+#include "actors/sprite_animation_actor.h"
+#include "datafile/vfs.h"
+#include "runtime/system.h"
+#include "scene/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ostrel {
+namespace {
+
+TEST(SpriteFrameName, TheMarkAndTwoCharactersAfterItBecomeTheNumber) {
+    struct Case {
+        const char* pattern;
+        std::uint32_t number;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"boom###.tga", 1, "boom001.tga"},
+        {"boom#xy.tga", 3, "boom003.tga"},
+        {"#xyboom.tga", 12, "012boom.tga"},
+        {"boom###.tga", 999, "boom999.tga"},
+        {"a#b#c.png", 7, "a007c.png"}, // only the first mark counts
+        {"spark.png", 2, "spark.png"}, // without a mark every frame names the pattern
+        {"boom#", 4, "boom004"},       // a mark too near the end takes what there is
+        {"boom#x", 5, "boom005"},
+        {"", 1, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(spriteFrameName(c.pattern, c.number), c.name) << c.pattern << " " << c.number;
+}
+
+class SpriteParseTest : public ::testing::Test {
+  protected:
+    void SetUp() override { scene.registerWith(system); }
+
+    System system;
+    VFS vfs;
+    Scene scene;
+};
+
+TEST_F(SpriteParseTest, RequestsEveryColourNameThenEveryAlphaNameAndMakesOneSurfacePerFrame) {
+    SpriteAnimationActor actor;
+    ASSERT_TRUE(actor.Parse(" boom###.tga mask### 3 2.5", vfs, scene));
+    EXPECT_EQ(actor.frameCount(), 3u);
+    EXPECT_EQ(actor.size(), 2.5f);
+    EXPECT_EQ(system.textureCache().requestedNames(),
+              (std::vector<std::string>{"boom001.tga", "boom002.tga", "boom003.tga", "mask001", "mask002",
+                                        "mask003"}));
+    ASSERT_EQ(scene.surfaceCount(), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const Surface& surface = *scene.surfaces[i];
+        EXPECT_EQ(actor.frames()[i].surface, &surface);
+        ASSERT_EQ(surface.layerCount, 2u);
+        EXPECT_EQ(surface.layers[0]->imageName, actor.frames()[i].colourName);
+        EXPECT_EQ(surface.layers[0]->channel, 1);
+        EXPECT_EQ(surface.layers[1]->imageName, actor.frames()[i].alphaName);
+        EXPECT_EQ(surface.layers[1]->channel, 2);
+    }
+}
+
+TEST_F(SpriteParseTest, RefusedOrMissingValuesBuildNothing) {
+    struct Case {
+        std::string text;
+        bool parsed;
+    };
+    const std::string longPattern(128, 'p');
+    const Case cases[] = {
+        {" a###.png b###.png 1000 1", false}, // more than 999 frames
+        {" a###.png b###.png -1 1", false},   // a negative count is a huge unsigned one
+        {" a###.png b###.png -2147483648 1", false},
+        {" a###.png b###.png 3 inf", false},
+        {" a###.png b###.png 3 nan", false},
+        {" " + longPattern + " b###.png 3 1", false},
+        {" a###.png b###.png 0 1", true},
+        {" a###.png b###.png", true}, // missing values stay 0
+        {"", true},
+    };
+    for (const Case& c : cases) {
+        SpriteAnimationActor actor;
+        EXPECT_EQ(actor.Parse(c.text, vfs, scene), c.parsed) << c.text;
+        EXPECT_EQ(actor.frameCount(), 0u) << c.text;
+        EXPECT_TRUE(actor.frames().empty()) << c.text;
+        // Triggered, it runs through its (empty) sequence without drawing anything.
+        Object item;
+        item.scale.z = 0.0f;
+        for (float t : {0.0f, 1.0f, 2.0f, 3.0f})
+            actor.Render(item, t);
+        actor.Delete();
+    }
+    EXPECT_EQ(scene.surfaceCount(), 0u);
+    EXPECT_TRUE(system.textureCache().requestedNames().empty());
+}
+
+} // namespace
+} // namespace ostrel
