@@ -16,10 +16,13 @@ constexpr Command kCommands[] = {
     {"list", "FILE", "list the members of a datafile", ostrel::tool::runList},
     {"extract", "FILE DIR [--force]", "write every member of a datafile into DIR", ostrel::tool::runExtract},
     {"verify", "FILE", "check every member's checksum and decompression", ostrel::tool::runVerify},
-    {"check", "FILE|DIR [SCENE...]",
+    {"check", "FILE|DIR [SCENE...] [--actors]",
      "load scenes (default: every scene SCRIPT.TSS loads) and report why one does not load;\n"
      "      one line per scene on stdout: 'SCENE: ok objects=O vertices=V triangles=T surfaces=S\n"
-     "      layers=X cameras=C lights=L actors=A caches=P' or 'SCENE: FAILED'; exit 1 if any failed",
+     "      layers=X cameras=C lights=L actors=A caches=P' or 'SCENE: FAILED'; exit 1 if any failed;\n"
+     "      with --actors, after each scene's line one line per actor in object order:\n"
+     "      'SCENE: actor KEYWORD item=N phase=pre|post parsed=yes|no' (no: its parameters or files\n"
+     "      were not usable, so it does less or nothing)",
      ostrel::tool::runCheck},
     {"dump-scene", "FILE|DIR SCENE --at T[,T...] [--camera N]",
      "animate a scene at each scene time T (frames) in order, through camera N (default 1), and print\n"
@@ -27,11 +30,15 @@ constexpr Command kCommands[] = {
      "      'KIND NUMBER t=T pos X Y Z rot H P B scale X Y Z matrix M0 ... M15' (KIND object, camera\n"
      "      or light; the world matrix, or the world-view matrix of the camera; floats as %.9g)",
      ostrel::tool::runDumpScene},
-    {"render", "FILE|DIR SCENE --at T [--camera N] [--size WxH] -o OUT.png [--force]",
-     "draw one frame of a scene at scene time T (frames) through camera N (default 1) offscreen, as\n"
-     "      the player draws a PLAY frame (cleared to black, 16:9 letterbox, textures loaded), at\n"
-     "      W x H pixels (default 640x480), and write it as PNG; a camera target is aimed at where\n"
-     "      its object stands at T; prints 'OUT.png: WxH, P% of the frame drawn' (P: pixels not black)",
+    {"render", "FILE|DIR SCENE --at T[,T...] [--camera N] [--size WxH] -o OUT.png [--force]",
+     "draw frames of a scene at scene times T (frames) through camera N (default 1) offscreen, as\n"
+     "      the player draws PLAY frames (cleared to black, 16:9 letterbox, textures loaded), at\n"
+     "      W x H pixels (default 640x480), and write each as PNG; a camera target is aimed at where\n"
+     "      its object stands at the first T; the times are drawn in the order given in one run, so\n"
+     "      actors carry their state from frame to frame (a running sprite, a volume sent); with\n"
+     "      several times OUT.png is a pattern with one integer conversion (f%04d.png) that gets each\n"
+     "      frame's index from 0; prints 'OUT.png: WxH, P% of the frame drawn' per frame (P: pixels\n"
+     "      not black)",
      ostrel::tool::runRender},
     {"mix", "FILE MEMBER --seconds S [--order O] [--row R] [--loop] [--volume V] -o OUT.wav [--force]",
      "play module MEMBER of datafile FILE from order O, row R (default 0, 0) at volume V (0 to 100,\n"
@@ -39,6 +46,26 @@ constexpr Command kCommands[] = {
      "      44100 Hz WAV",
      ostrel::tool::runMix},
 };
+
+// What a scene author types as a null's name, exactly (case counts), followed by the parameters.
+constexpr const char* kActorHelp =
+    "actor nulls: a scene line 'AddNullObject KEYWORD PARAMETERS' makes a null that carries an effect,\n"
+    "driven by the null's keyed channels (KEYWORD exactly, case counts):\n"
+    "  ACTFADE R G B                     colour R G B (0-255) over the whole picture, opacity = position X\n"
+    "                                    (0 draws nothing, 1 the pure colour); after the meshes\n"
+    "  ACTBAMM COLOUR ALPHA COUNT SIZE   COUNT images (up to 999) on a SIZE-unit square at the null's\n"
+    "                                    position, in the x-y plane; in both patterns '#' and the two\n"
+    "                                    characters after it become 001, 002, ... (no '#': the same image\n"
+    "                                    for every frame); ALPHA's grey is the mask; starts when scale\n"
+    "                                    Z < 1, one image per frame, then one empty frame; a held\n"
+    "                                    trigger loops\n"
+    "  ACTMOD FILE ORDER N N             module FILE, looped from ORDER from the first frame on;\n"
+    "                                    volume = 40 x |scale X| (2.5 is full)\n"
+    "  ACTSFX FILE                       sample FILE once when scale Y <= -1, volume = 50 x |scale X|;\n"
+    "                                    scale Y above -1 stops it and re-arms\n"
+    "  ACTMVOL SLOT                      volume of the script's music slot SLOT (0-127) = 40 x scale X;\n"
+    "                                    one slot for all ACTMVOL nulls: the one read last sets it\n"
+    "  ACTCAM, ACTPIP, ACTSPS            recognised, not active yet (check reports parsed=no)\n";
 
 void printUsage(std::FILE* out) {
     std::fprintf(out, "usage:\n");
@@ -48,6 +75,7 @@ void printUsage(std::FILE* out) {
                      command.arguments.data());
         std::fprintf(out, "      %.*s\n", static_cast<int>(command.summary.size()), command.summary.data());
     }
+    std::fprintf(out, "\n%s", kActorHelp);
 }
 
 void printCommandUsage(const Command& command) {

@@ -1,5 +1,6 @@
-// render: one frame of a scene, drawn offscreen the way a PLAY frame draws it, saved as PNG. What a
-// demo maker compares with the formulas, and what tests compare with their expectations.
+// render: frames of a scene, drawn offscreen the way consecutive PLAY frames draw them, saved as PNG.
+// What a demo maker compares with the formulas, and what tests compare with their expectations.
+// Frames of one run share the scene, so actors carry their state from one frame to the next.
 #include "datafile/vfs.h"
 #include "platform/offscreen_context.h"
 #include "runtime/system.h"
@@ -12,6 +13,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,16 +25,83 @@ namespace {
 // Large enough for any screen, small enough that a typo cannot ask for gigabytes.
 constexpr int kMaxSide = 8192;
 
+// Output names of a sequence: a printf-style pattern with exactly one integer conversion
+// ("f%04d.png"), where "%%" stands for "%". Width and precision take at most two digits.
+struct NamePattern {
+    std::string before;
+    std::string conversion;
+    std::string after;
+
+    std::string nameOf(int index) const {
+        char number[128];
+        std::snprintf(number, sizeof number, conversion.c_str(), index);
+        return before + number + after;
+    }
+};
+
+bool skipDigits(const std::string& text, std::size_t& i) {
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    return i - start <= 2;
+}
+
+bool parseNamePattern(const std::string& text, NamePattern& pattern) {
+    std::string* part = &pattern.before;
+    bool found = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            *part += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '%') {
+            *part += '%';
+            ++i;
+            continue;
+        }
+        if (found)
+            return false;
+        std::size_t j = i + 1;
+        while (j < text.size() && std::strchr("-+ 0#", text[j]) != nullptr)
+            ++j;
+        if (!skipDigits(text, j))
+            return false;
+        if (j < text.size() && text[j] == '.' && !skipDigits(text, ++j))
+            return false;
+        if (j >= text.size() || std::strchr("diouxX", text[j]) == nullptr)
+            return false;
+        pattern.conversion = text.substr(i, j - i + 1);
+        found = true;
+        part = &pattern.after;
+        i = j;
+    }
+    return found;
+}
+
+bool parseTimes(std::string_view text, std::vector<float>& times) {
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        float time = 0.0f;
+        if (!parseNumber(text.substr(0, comma), time) || !std::isfinite(time))
+            return false;
+        times.push_back(time);
+        if (comma == std::string_view::npos)
+            return true;
+        text.remove_prefix(comma + 1);
+    }
+}
+
 struct RenderOptions {
     std::string content;
     std::string scene;
     std::string output;
-    float time = 0.0f;
+    std::vector<float> times;
     int camera = 1;
     int width = 640;
     int height = 480;
-    bool hasTime = false;
     bool force = false;
+    // The file of each frame, in the order of times.
+    std::vector<std::string> outputs;
 };
 
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -55,8 +125,8 @@ bool parseRenderArgs(Args args, RenderOptions& options) {
         }
         bool valid = true;
         if (arg == "--at") {
-            valid = parseNumber(args[++i], options.time) && std::isfinite(options.time);
-            options.hasTime = true;
+            options.times.clear();
+            valid = parseTimes(args[++i], options.times);
         } else if (arg == "--camera") {
             valid = parseNumber(args[++i], options.camera) && options.camera >= 1;
         } else if (arg == "--size") {
@@ -73,7 +143,7 @@ bool parseRenderArgs(Args args, RenderOptions& options) {
         }
         if (!valid) {
             printError("bad value '" + args[i] + "' for " + arg +
-                       " (time: frames; camera: from 1; size: WxH, each 16 to 8192)");
+                       " (times: frames, separated by commas; camera: from 1; size: WxH, each 16 to 8192)");
             return false;
         }
     }
@@ -81,7 +151,7 @@ bool parseRenderArgs(Args args, RenderOptions& options) {
         printError(positional.size() < 2 ? "missing argument" : "too many arguments");
         return false;
     }
-    if (!options.hasTime) {
+    if (options.times.empty()) {
         printError("missing --at T");
         return false;
     }
@@ -89,8 +159,33 @@ bool parseRenderArgs(Args args, RenderOptions& options) {
         printError("missing -o FILE");
         return false;
     }
+    if (options.times.size() == 1) {
+        options.outputs.push_back(options.output);
+    } else {
+        NamePattern pattern;
+        if (!parseNamePattern(options.output, pattern)) {
+            printError("with several times, -o takes a pattern with one integer conversion, like f%04d.png");
+            return false;
+        }
+        for (std::size_t i = 0; i < options.times.size(); ++i)
+            options.outputs.push_back(pattern.nameOf(static_cast<int>(i)));
+    }
     options.content = positional[0];
     options.scene = positional[1];
+    return true;
+}
+
+// Refuses before anything is drawn, rather than after some frames were written.
+bool outputsFree(const RenderOptions& options) {
+    if (options.force)
+        return true;
+    for (const std::string& name : options.outputs) {
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(name, error))) {
+            printError(name + " already exists (use --force to overwrite)");
+            return false;
+        }
+    }
     return true;
 }
 
@@ -129,6 +224,8 @@ int runRender(Args args) {
     RenderOptions options;
     if (!parseRenderArgs(args, options))
         return kExitUsage;
+    if (!outputsFree(options))
+        return kExitFault;
     VFS vfs;
     if (!mountContent(options.content, vfs))
         return kExitFault;
@@ -137,6 +234,8 @@ int runRender(Args args) {
     config.width = options.width;
     config.height = options.height;
     system.setConfig(config);
+    // Sound actors play into a silent output, as in the player without a sound device.
+    system.sound().init(SoundSystem::kNoSoundDevice, config.sampleRate);
     OffscreenContext context;
     if (!createContext(context, system))
         return kExitFault;
@@ -153,28 +252,31 @@ int runRender(Args args) {
         return kExitFault;
     }
     scene.currentCamera = scene.cameras[static_cast<std::size_t>(options.camera - 1)].get();
-    // A camera aims at where its target stood after the previous frame; one silent pass at the same
-    // time stands in for that frame, so the target is seen where it is at T.
-    scene.animateItems(options.time);
+    // A camera aims at where its target stood after the previous frame; one silent pass at the first
+    // time stands in for the frame before it, so the target is seen where it is at T.
+    scene.animateItems(options.times.front());
     resetLights();
-    system.Clear();
-    scene.render(options.time);
-    glFinish();
-
-    const RgbaPicture frame = readFrame(options.width, options.height);
-    std::vector<std::uint8_t> png;
-    if (!writeImageFile(frame, ImageFileType::Png, StoredPixels::Rgb24, png)) {
-        printError("cannot encode the frame as PNG");
-        return kExitFault;
+    int result = kExitOk;
+    for (std::size_t i = 0; i < options.times.size() && result == kExitOk; ++i) {
+        system.Clear();
+        scene.render(options.times[i]);
+        glFinish();
+        const RgbaPicture frame = readFrame(options.width, options.height);
+        std::vector<std::uint8_t> png;
+        if (!writeImageFile(frame, ImageFileType::Png, StoredPixels::Rgb24, png)) {
+            printError("cannot encode the frame as PNG");
+            result = kExitFault;
+        } else if (!writeFile(options.outputs[i], png, options.force)) {
+            result = kExitFault;
+        } else {
+            std::printf("%s: %dx%d, %d%% of the frame drawn\n", options.outputs[i].c_str(), options.width,
+                        options.height, drawnPercent(frame));
+        }
     }
-    if (!writeFile(options.output, png, options.force))
-        return kExitFault;
-    std::printf("%s: %dx%d, %d%% of the frame drawn\n", options.output.c_str(), options.width, options.height,
-                drawnPercent(frame));
     // The scene's display lists and textures go while the context is still current.
     scene.destroy();
     system.textureCache().release();
-    return kExitOk;
+    return result;
 }
 
 } // namespace ostrel::tool

@@ -69,6 +69,16 @@ void printSummary(const std::string& name, const Scene& scene) {
         scene.cameraCount(), scene.lightCount(), actors, caches);
 }
 
+void printActors(const std::string& name, const Scene& scene) {
+    for (const auto& object : scene.objects) {
+        if (!object->actor)
+            continue;
+        std::printf("%s: actor %s item=%d phase=%s parsed=%s\n", name.c_str(), object->nullName.c_str(),
+                    object->itemNumber, object->actorPhase == ActorPhase::PreDraw ? "pre" : "post",
+                    object->actor->parsed ? "yes" : "no");
+    }
+}
+
 void warnAboutMissingContent(const VFS& vfs, const std::string& name, const Scene& scene,
                              const std::vector<std::string>& requestedImages) {
     if (const VfsFile* file = vfs.Find(name); file != nullptr && file->loaded && !hasCrLf(*file))
@@ -112,12 +122,24 @@ void printItem(const char* kind, std::int32_t number, float t, Vector3 pos, Vect
 } // namespace
 
 int runCheck(Args args) {
-    if (args.empty())
+    std::vector<std::string> positional;
+    bool listActors = false;
+    for (const std::string& arg : args) {
+        if (arg == "--actors") {
+            listActors = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            printError("unknown option '" + arg + "'");
+            return kExitUsage;
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.empty())
         return kExitUsage;
     VFS vfs;
-    if (!mountContent(args[0], vfs))
+    if (!mountContent(positional[0], vfs))
         return kExitFault;
-    std::vector<std::string> names(args.begin() + 1, args.end());
+    std::vector<std::string> names(positional.begin() + 1, positional.end());
     if (names.empty())
         names = scenesOfScript(vfs);
     if (names.empty()) {
@@ -145,6 +167,8 @@ int runCheck(Args args) {
         }
         warnAboutMissingContent(vfs, name, *scene, images);
         printSummary(name, *scene);
+        if (listActors)
+            printActors(name, *scene);
     }
     return result;
 }

@@ -4,13 +4,18 @@
 #include "tests/unit/temp_dir.h"
 #include "tests/unit/tool_runner.h"
 #include "textures/image_decoder.h"
+#include "textures/image_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -212,6 +217,106 @@ TEST_F(ToolSceneTest, RenderDrawsAPlayFrameIntoAPng) {
                   .exitCode,
               2);
     EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "none.png"));
+}
+
+// The red square and a green sprite of two frames right of the axis, triggered for good, under a
+// half-opaque blue fade; a module actor whose file is missing.
+void writeActorScene(test::TempDir& show) {
+    show.write("square.lwo", redSquareObject());
+    for (const auto& [name, colour] :
+         {std::pair{"g.png", std::array<std::uint8_t, 4>{0, 255, 0, 255}},
+          std::pair{"white.png", std::array<std::uint8_t, 4>{255, 255, 255, 255}}}) {
+        RgbaPicture picture;
+        picture.width = picture.height = 8;
+        for (int i = 0; i < 64; ++i)
+            picture.rgba.insert(picture.rgba.end(), colour.begin(), colour.end());
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(writeImageFile(picture, ImageFileType::Png, StoredPixels::Rgb24, png));
+        show.write(name, png);
+    }
+    LwsWriter scene;
+    scene.objectLayer(1, "square.lwo").shadowOptions(4);
+    scene.nullObject("ACTBAMM g.png white.png 2 2.0")
+        .motionHeader("ObjectMotion", 9)
+        .channel(0, {lws::Key{2.0f}})
+        .channel(2, {lws::Key{10.0f}})
+        .channel(8, {lws::Key{0.0f}});
+    // After the sprite: the fade's square sits at half depth and would hide it.
+    scene.nullObject("ACTFADE 0 0 255").motionHeader("ObjectMotion", 9).channel(0, {lws::Key{0.5f}});
+    scene.nullObject("ACTMOD missing.it 0 0 0");
+    scene.camera("Cam");
+    show.write("ACTORS.LWS", scene.bytes());
+}
+
+TEST_F(ToolSceneTest, RenderDrawsASequenceInOneRunSoActorsKeepTheirState) {
+    writeActorScene(show_);
+    const std::string pattern = (scratch_.path() / "f%02d.png").string();
+    const test::RunResult result = run(
+        {"render", show_.path().string(), "ACTORS.LWS", "--at", "10.4,11.4,12.4,13.4,14.4", "-o", pattern});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 5) << result.out;
+    // Two sprite frames, an empty one, the end of the run, a new run: drawn one by one, each of these
+    // times would start a run of its own and show the sprite.
+    const bool spriteShown[] = {true, true, false, false, true};
+    for (int i = 0; i < 5; ++i) {
+        const std::filesystem::path file = scratch_.path() / ("f0" + std::to_string(i) + ".png");
+        const Rgb sprite = pixelOf(file, 436, 240);
+        // Green half covered by the fade's blue, or the fade over black.
+        const int green = spriteShown[i] ? 128 : 0;
+        EXPECT_TRUE(sprite.r == 0 && std::abs(sprite.g - green) <= 1 && std::abs(sprite.b - 128) <= 1)
+            << file << ": " << sprite.r << " " << sprite.g << " " << sprite.b;
+        const Rgb square = pixelOf(file, 175, 240);
+        EXPECT_TRUE(std::abs(square.r - 128) <= 1 && square.g == 0 && std::abs(square.b - 128) <= 1)
+            << file << ": the square under the fade";
+        const Rgb band = pixelOf(file, 175, 20);
+        EXPECT_TRUE(band.r == 0 && band.g == 0 && band.b == 0) << file << ": the band";
+    }
+
+    struct BadCase {
+        std::vector<std::string> extra;
+        int exitCode;
+    };
+    const std::string out = (scratch_.path() / "g%d.png").string();
+    const BadCase bad[] = {
+        {{"--at", "1,2", "-o", (scratch_.path() / "plain.png").string()}, 2},
+        {{"--at", "1,2", "-o", (scratch_.path() / "g%d%d.png").string()}, 2},
+        {{"--at", "1,2", "-o", (scratch_.path() / "g%s.png").string()}, 2},
+        {{"--at", "1,2", "-o", (scratch_.path() / "g%123d.png").string()}, 2},
+        {{"--at", "1,,2", "-o", out}, 2},
+        {{"--at", "1,nan", "-o", out}, 2},
+        {{"--at", "1,2", "-o", (scratch_.path() / "%c").string()}, 2},
+    };
+    for (const BadCase& c : bad) {
+        std::vector<std::string> args{"render", show_.path().string(), "ACTORS.LWS"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        EXPECT_EQ(run(args).exitCode, c.exitCode) << c.extra[1] << " " << c.extra[3];
+    }
+    EXPECT_EQ(run({"render", show_.path().string(), "ACTORS.LWS", "--at", "1,2", "-o",
+                   (scratch_.path() / "%%f%02d.png").string()})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(std::filesystem::exists(scratch_.path() / "%f01.png"));
+    EXPECT_EQ(run({"render", show_.path().string(), "ACTORS.LWS", "--at", "1,2,3", "-o", pattern}).exitCode,
+              1)
+        << "f00.png to f02.png exist";
+    EXPECT_EQ(
+        run({"render", show_.path().string(), "ACTORS.LWS", "--at", "1,2,3,4,5,6", "-o", pattern}).exitCode,
+        1);
+    EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "f05.png")) << "refused before drawing anything";
+}
+
+TEST_F(ToolSceneTest, CheckListsEveryActorWithItsPhaseAndWhetherItsParametersWereUsable) {
+    writeActorScene(show_);
+    const test::RunResult result = run({"check", show_.path().string(), "ACTORS.LWS", "--actors"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "ACTORS.LWS: ok objects=4 vertices=4 triangles=2 surfaces=3 layers=4 cameras=1 lights=0 "
+              "actors=3 caches=0\n"
+              "ACTORS.LWS: actor ACTBAMM item=1 phase=post parsed=yes\n"
+              "ACTORS.LWS: actor ACTFADE item=2 phase=post parsed=yes\n"
+              "ACTORS.LWS: actor ACTMOD item=3 phase=pre parsed=no\n");
+    EXPECT_NE(result.err.find("\"missing.it\" not found"), std::string::npos) << result.err;
+    EXPECT_EQ(run({"check", show_.path().string(), "ACTORS.LWS", "--actor"}).exitCode, 2);
 }
 
 } // namespace
