@@ -46,5 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ostrel::Scene scene;
     scene.owner = &system;
     ostrel::LwsReader::Load(vfs, "scene.lws", scene);
+    // Image requests (a sprite actor makes up to 1998 of them) would pile up from input to input.
+    system.textureCache().release();
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,26 @@ TEST(SpriteFrameName, TheMarkAndTwoCharactersAfterItBecomeTheNumber) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(spriteFrameName(c.pattern, c.number), c.name) << c.pattern << " " << c.number;
+}
+
+TEST(ActorArithmetic, TruncationTowardZeroNeverLeavesThirtyTwoBits) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const struct {
+        float value;
+        std::int32_t result;
+    } cases[] = {
+        {2.9f, 2},
+        {-2.9f, -2},
+        {-0.5f, 0},
+        {2147483520.0f, 2147483520}, // the largest float below 2^31
+        {-2147483648.0f, kMin},
+        {2147483648.0f, kMin}, // scene times and volumes out of range, as the processor gives them
+        {-3e9f, kMin},
+        {std::numeric_limits<float>::infinity(), kMin},
+        {std::numeric_limits<float>::quiet_NaN(), kMin},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(truncToInt32(c.value), c.result) << c.value;
 }
 
 class SpriteParseTest : public ::testing::Test {
