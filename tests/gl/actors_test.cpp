@@ -194,8 +194,9 @@ TEST_F(ActorsTest, OnlyExactKeywordsMakeActorsWithTheTablesPhases) {
             continue;
         }
         ASSERT_NE(object.actor, nullptr) << names[i];
-        EXPECT_EQ(typeid(*object.actor), *expected[i].type) << names[i];
-        EXPECT_EQ(object.actor->parsed, expected[i].parsed) << names[i];
+        const Actor& actor = *object.actor;
+        EXPECT_EQ(typeid(actor), *expected[i].type) << names[i];
+        EXPECT_EQ(actor.parsed, expected[i].parsed) << names[i];
         (expected[i].phase == ActorPhase::PreDraw ? pre : post).push_back(scene->objects[i].get());
     }
     EXPECT_EQ(scene->preActorItems, pre);
