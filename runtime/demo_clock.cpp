@@ -4,10 +4,16 @@
 
 namespace ostrel {
 
+namespace {
+// Taken while the program's statics are set up, before main: the first Tick of a show then adds
+// everything since the process began (the loads and WAITs before the first frame), not just the
+// time since the clock was first read.
+const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+} // namespace
+
 std::uint32_t processMilliseconds() {
-    static const auto start = std::chrono::steady_clock::now();
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                          processStart);
     return static_cast<std::uint32_t>(ms.count());
 }
 
