@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
-#include "platform/x11_threads.h"
+#include "platform/message_box.h"
+#include "platform/x11_session.h"
 
 #include <SDL.h>
 
@@ -30,8 +31,12 @@ bool PlatformWindow::create(const char* title, int width, int height, bool hideC
     // anything opens a display connection.
     enableX11Threads();
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SIGINT and SIGTERM end the player at once (see the runtime's stop signals); SDL's own
+    // handlers would turn them into a close request, which waits for the script to end.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    endProcessOnLostDisplay();
     window_ = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -40,12 +45,19 @@ bool PlatformWindow::create(const char* title, int width, int height, bool hideC
     canvasWidth_ = width;
     canvasHeight_ = height;
     SDL_ShowCursor(hideCursor ? SDL_DISABLE : SDL_ENABLE);
+    setMessageBoxWindow(window_, [this](const std::function<void()>& box) {
+        runOnMainThread([&box] {
+            box();
+            return true;
+        });
+    });
     return true;
 }
 
 void PlatformWindow::destroy() {
     if (window_ == nullptr)
         return;
+    setMessageBoxWindow(nullptr, {});
     if (context_ != nullptr) {
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
@@ -155,6 +167,7 @@ bool PlatformWindow::switchToFullscreen(int width, int height, int bitsPerPixel)
             return false;
         if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
             return false;
+        settleFullscreenWindow(window_);
         fullscreen_ = true;
         return true;
     });
@@ -166,13 +179,18 @@ bool PlatformWindow::switchToFullscreen(int width, int height, int bitsPerPixel)
 void PlatformWindow::restoreDisplayMode() {
     if (!fullscreen_)
         return;
-    // Leaving fullscreen gives the display back the mode it had before the switch.
     runOnMainThread([this] {
-        SDL_SetWindowFullscreen(window_, 0);
-        SDL_ShowCursor(SDL_ENABLE);
-        fullscreen_ = false;
+        leaveFullscreen();
         return true;
     });
+}
+
+void PlatformWindow::leaveFullscreen() {
+    if (!fullscreen_.exchange(false))
+        return;
+    // Leaving fullscreen gives the display back the mode it had before the switch.
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_ShowCursor(SDL_ENABLE);
 }
 
 void PlatformWindow::swap() {

@@ -7,6 +7,7 @@
 
 #include "platform/canvas.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -44,6 +45,10 @@ class PlatformWindow {
     bool saveDisplayMode();
     bool switchToFullscreen(int width, int height, int bitsPerPixel);
     void restoreDisplayMode();
+    // Main thread, when the process must end at once: gives the display its mode back without
+    // waiting for the demo thread. (Also used from another thread when the main thread is held
+    // by a message box, which runs on its own display connection.)
+    void leaveFullscreen();
     // Presents the canvas: scaled into the window when the window is not canvas-sized.
     void swap();
 
@@ -59,7 +64,7 @@ class PlatformWindow {
     void* context_ = nullptr;
     int canvasWidth_ = 0;
     int canvasHeight_ = 0;
-    bool fullscreen_ = false;
+    std::atomic<bool> fullscreen_ = false;
     Canvas canvas_;
 
     std::mutex tasksMutex_;

@@ -18,7 +18,7 @@ bool setUpDisplay(System& system) {
     if (config.fullscreen != 0) {
         if (!window.saveDisplayMode()) {
             showMessageBox("ROVIZ", "Error initializing fullscreen. Mode may not be supported!",
-                           MessageIcon::Error);
+                           MessageIcon::Error, MessageOwner::Window);
             window.releaseContext();
             return false;
         }

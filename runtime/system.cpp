@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 #include "runtime/debug_log.h"
 #include "runtime/display.h"
+#include "runtime/stop_signals.h"
 
 #include <GL/gl.h>
 
@@ -12,7 +13,8 @@
 namespace ostrel {
 
 namespace {
-System* currentSystem = nullptr;
+// Atomic: the stop-signal watcher reads it from its own thread.
+std::atomic<System*> currentSystem = nullptr;
 } // namespace
 
 System* System::current() {
@@ -20,8 +22,8 @@ System* System::current() {
 }
 
 System::~System() {
-    if (currentSystem == this)
-        currentSystem = nullptr;
+    System* self = this;
+    currentSystem.compare_exchange_strong(self, nullptr);
 }
 
 void System::setConfig(const EngineConfig& config) {
@@ -41,7 +43,8 @@ int System::Init(const char* title, const EngineConfig& config) {
 
     const int device = config_.noSound != 0 ? SoundSystem::kNoSoundDevice : SoundSystem::kDefaultDevice;
     if (!sound_.init(device, config_.sampleRate)) {
-        showMessageBox("Error", "Trouble with Sound. Bad that this Demo needs Sound.", MessageIcon::Error);
+        showMessageBox("Error", "Trouble with Sound. Bad that this Demo needs Sound.", MessageIcon::Error,
+                       MessageOwner::Window);
         window_.destroy();
         return 1;
     }
@@ -66,6 +69,7 @@ int System::Run(DemoRoutine demoMain, DoneRoutine done) {
         // Waiting up to a millisecond for an event is the loop's pause between turns.
         handleEvent(window_.nextEvent(1));
         window_.runPendingTasks();
+        pollStopSignal();
         if ((flags_.load() & kDemoEnded) != 0)
             break;
     }
@@ -84,12 +88,34 @@ void System::handleEvent(WindowEvent event) {
         // display; meanwhile it may still need the main thread for window work.
         while ((flags_.load() & kDemoEnded) == 0) {
             window_.runPendingTasks();
+            pollStopSignal();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         break;
     default:
         break;
     }
+}
+
+void System::pollStopSignal() {
+    const int signal = stopSignal_.load();
+    if (signal == 0 || endingForSignal_.exchange(true))
+        return;
+    window_.leaveFullscreen();
+    exitForSignal(signal);
+}
+
+void System::stopForSignal(int signal) {
+    stopSignal_.store(signal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!endingForSignal_.exchange(true)) {
+        // The main thread is held, and a held main thread is inside a message box, which talks to
+        // the display over a connection of its own: the window can be given back from here.
+        window_.leaveFullscreen();
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the main thread is at it
+    }
+    exitForSignal(signal);
 }
 
 void System::demoThread() {

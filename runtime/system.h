@@ -11,6 +11,7 @@
 #include "runtime/text_font.h"
 #include "textures/texture_cache.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace ostrel {
@@ -36,6 +37,11 @@ class System {
     // Main thread: starts the demo thread and pumps window events until it has ended.
     int Run(DemoRoutine demoMain, DoneRoutine done);
     void Done();
+
+    // The stop-signal watcher's thread: ends the process for SIGINT, SIGTERM or SIGHUP within a
+    // second, the display mode restored. The main thread does it at its next turn; when it is held
+    // (a message box), this thread does it itself. Never returns.
+    [[noreturn]] void stopForSignal(int signal);
 
     // Demo thread.
     void Clear();
@@ -63,6 +69,8 @@ class System {
   private:
     void demoThread();
     void handleEvent(WindowEvent event);
+    // Main thread, between events: ends the process when a stop signal has arrived.
+    void pollStopSignal();
 
     DemoClock clock_;
     EngineConfig config_{};
@@ -72,6 +80,8 @@ class System {
     TextFont font_;
     TextureCache textureCache_;
     ControlFlags flags_{0};
+    std::atomic<int> stopSignal_{0};
+    std::atomic<bool> endingForSignal_{false};
     ScriptContext* script_ = nullptr;
     DemoRoutine demoMain_ = nullptr;
     DoneRoutine done_ = nullptr;

@@ -1,0 +1,22 @@
+// What the player needs from Xlib itself, beneath SDL: thread safety, a way out when the X server
+// goes away, and a fullscreen window that really covers the screen when no window manager acts on
+// the fullscreen request.
+#pragma once
+
+struct SDL_Window;
+
+namespace ostrel {
+
+// Makes Xlib safe for use from several threads; must run before any display connection opens.
+void enableX11Threads();
+
+// From now on a lost connection to the X server (the server stopped, the session ended) ends the
+// process at once with a one-line message and exit code 1, from whichever thread noticed it.
+// Xlib's own reaction is exit(), whose destructors would call into the dead connection and hang.
+void endProcessOnLostDisplay();
+
+// After a switch to fullscreen: when the X window did not take the size SDL gave it (nobody
+// handled the fullscreen request), moves it to (0, 0) and sizes it itself. Does nothing outside X11.
+void settleFullscreenWindow(SDL_Window* window);
+
+} // namespace ostrel

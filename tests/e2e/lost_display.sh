@@ -1,0 +1,30 @@
+# When the X server goes away under the player (the server stops, the session ends), the player
+# ends within 2 s with a one-line message and a non-zero exit code, whether it was drawing frames
+# or waiting, and leaves no process behind.
+source "$E2E_LIB"
+mkdir -p "$work/content"
+"$WRITE_TEST_SCENES" "$work/content"
+
+for phase in play wait; do
+    start_xvfb 640x480
+    if [[ $phase == play ]]; then
+        pack_script $'LOAD scene_red.lws 0\nRESETTIMER\nPLAY 0 0 0 900 1'
+    else
+        pack_script $'WAIT 30000'
+    fi
+    start_player
+    player_window >/dev/null || fail "$phase: no player window appeared"
+    sleep 1
+    gone_ms=$(now_ms)
+    kill -TERM "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+    wait_player 10
+    ended_ms=$((started_ms + elapsed_ms))
+    ((ended_ms - gone_ms <= 2000)) || fail "$phase: ended $((ended_ms - gone_ms)) ms after the display went away"
+    ((status != 0)) || fail "$phase: exit code 0 after losing the display"
+    [[ $(wc -l <"$work/stderr") -eq 1 ]] && grep -q 'connection to the display was lost' "$work/stderr" ||
+        fail "$phase: not one line about the lost display on stderr"
+    ! pgrep -f -- "$OSTREL" >/dev/null || fail "$phase: a player process is still running"
+    echo "ok: $phase: ended $((ended_ms - gone_ms)) ms after the display went away, exit code $status"
+done
