@@ -7,11 +7,19 @@
 
 namespace ostrel {
 
+namespace {
+DemoSource demoSource;
+} // namespace
+
+void setDemoSource(DemoSource source) {
+    demoSource = std::move(source);
+}
+
 int DemoMain(ControlFlags& flags) {
     static VFS vfs;
     System& system = *System::current();
     ScriptContext context{&system, &vfs, &flags};
-    if (!vfs.Mount(SourceKind::Datafile, "ZUVEDER.DAT"))
+    if (!vfs.Mount(demoSource.kind, demoSource.path))
         return 1;
     system.sound().setBufferLength(1.0f);
     const bool completed = RunScript(context, "SCRIPT.TSS");

@@ -1,5 +1,5 @@
-// The configuration the engine runs with. It is compiled in: the player takes no arguments,
-// environment or configuration files.
+// The configuration the engine runs with. The defaults are compiled in; only the player's command
+// line (--windowed) and its setup dialog (--setup) change them, never the environment or a file.
 #pragma once
 
 #include <cstdint>

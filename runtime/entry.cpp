@@ -1,12 +1,20 @@
 #include "runtime/entry.h"
 
+#include "runtime/command_line.h"
 #include "runtime/demo_main.h"
+#include "runtime/setup_dialog.h"
 #include "runtime/stop_signals.h"
 #include "runtime/system.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace ostrel {
 
 namespace {
+
+constexpr char kDatafileName[] = "ZUVEDER.DAT";
 
 void noDoneRoutine() {}
 
@@ -16,12 +24,48 @@ void stopOnSignal(int signal) {
     exitForSignal(signal);
 }
 
+// The named datafile or folder; else ZUVEDER.DAT from the working directory, or from beside the
+// program when the working directory has none (a missing one is then reported by its plain name).
+DemoSource demoSourceFor(const std::string& datafile) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!datafile.empty())
+        return {fs::is_directory(datafile, error) ? SourceKind::Directory : SourceKind::Datafile, datafile};
+    if (fs::exists(kDatafileName, error))
+        return {};
+    const fs::path besideProgram = fs::read_symlink("/proc/self/exe", error).parent_path() / kDatafileName;
+    if (!error && fs::exists(besideProgram, error))
+        return {SourceKind::Datafile, besideProgram.string()};
+    return {};
+}
+
 } // namespace
 
-int runEntryRoutine() {
+int runEntryRoutine(int argc, const char* const* argv) {
     watchStopSignals(stopOnSignal);
+    const PlayerOptions options = parsePlayerOptions(argc, argv);
+    switch (options.action) {
+    case PlayerOptions::Action::Help:
+        std::fputs(playerUsage(), stdout);
+        return 0;
+    case PlayerOptions::Action::Version:
+        std::puts("Ostrel V1.2");
+        return 0;
+    case PlayerOptions::Action::BadUsage:
+        std::fprintf(stderr, "ostrel: %s\n%s", options.problem.c_str(), playerUsage());
+        return 2;
+    case PlayerOptions::Action::Play:
+        break;
+    }
+
+    EngineConfig config; // the compiled-in defaults are what the show runs with
+    if (options.windowed)
+        config.fullscreen = 0;
+    if (options.setup && ShowSetupDialog(config) == 0)
+        return 0;
+    setDemoSource(demoSourceFor(options.datafile));
+
     static System system;
-    const EngineConfig config; // the compiled-in defaults are what the show runs with
     if (system.Init("Ostrel V1.2", config) != 0)
         return 1;
     system.SetFrameRate(30);

@@ -1,5 +1,5 @@
 #include "runtime/entry.h"
 
-int main() {
-    return ostrel::runEntryRoutine();
+int main(int argc, char** argv) {
+    return ostrel::runEntryRoutine(argc, argv);
 }

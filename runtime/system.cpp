@@ -1,6 +1,7 @@
 #include "runtime/system.h"
 
 #include "platform/message_box.h"
+#include "runtime/crash_guard.h"
 #include "runtime/debug_log.h"
 #include "runtime/display.h"
 #include "runtime/stop_signals.h"
@@ -123,10 +124,23 @@ void System::demoThread() {
         flags_.store(kDemoThreadDone);
         return;
     }
-    demoMain_(flags_);
-    releaseDisplay(*this);
-    if (done_ != nullptr)
-        done_();
+    const auto release = [this] {
+        releaseDisplay(*this);
+        if (done_ != nullptr)
+            done_();
+    };
+    CrashGuard guard;
+    const bool finished = guard.run([&] {
+        demoMain_(flags_);
+        release();
+    });
+    if (!finished) {
+        // What the script held (scenes, music, the datafile) is left to the process's end; its
+        // context went with the jump.
+        script_ = nullptr;
+        reportCrash(guard.report());
+        release();
+    }
     flags_.store(kDemoThreadDone);
 }
 

@@ -1,0 +1,56 @@
+#include "runtime/command_line.h"
+
+#include <string_view>
+
+namespace ostrel {
+
+PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
+    PlayerOptions options;
+    const auto bad = [&options](std::string problem) {
+        options.action = PlayerOptions::Action::BadUsage;
+        options.problem = std::move(problem);
+        return options;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            options.action = PlayerOptions::Action::Help;
+        } else if (argument == "--version") {
+            options.action = PlayerOptions::Action::Version;
+        } else if (argument == "--setup") {
+            options.setup = true;
+        } else if (argument == "--windowed") {
+            options.windowed = true;
+        } else if (argument == "--datafile" || argument.starts_with("--datafile=")) {
+            std::string_view path;
+            if (argument == "--datafile") {
+                if (i + 1 >= argc)
+                    return bad("--datafile needs a path");
+                path = argv[++i];
+            } else {
+                path = argument.substr(std::string_view("--datafile=").size());
+            }
+            if (path.empty())
+                return bad("--datafile needs a path");
+            options.datafile = path;
+        } else {
+            return bad("unknown option '" + std::string(argument) + "'");
+        }
+    }
+    return options;
+}
+
+const char* playerUsage() {
+    return "usage: ostrel [--setup] [--windowed] [--datafile PATH]\n"
+           "\n"
+           "Plays the show in ZUVEDER.DAT (from the working directory, else from beside the program).\n"
+           "Escape or closing the window cuts the show short; Ctrl+C ends the player at once.\n"
+           "\n"
+           "  --setup          choose resolution, colour depth, fullscreen and sound in a dialog first\n"
+           "  --windowed       play in a window instead of fullscreen\n"
+           "  --datafile PATH  play this datafile, or a folder holding the show's files unpacked\n"
+           "  --help           show this text\n"
+           "  --version        show the player's version\n";
+}
+
+} // namespace ostrel

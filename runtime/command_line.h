@@ -1,0 +1,23 @@
+// The player's command line. With no arguments the player does exactly what the show was made
+// for: the compiled-in configuration, ZUVEDER.DAT, no dialog. Options only add to that.
+#pragma once
+
+#include <string>
+
+namespace ostrel {
+
+struct PlayerOptions {
+    enum class Action { Play, Help, Version, BadUsage };
+    Action action = Action::Play;
+    bool setup = false;    // --setup: the setup dialog first
+    bool windowed = false; // --windowed: fullscreen off
+    std::string datafile;  // --datafile PATH: a datafile or a folder; empty for the default
+    std::string problem;   // BadUsage: what was wrong, one line
+};
+
+PlayerOptions parsePlayerOptions(int argc, const char* const* argv);
+
+// The usage text, ending with a line break.
+const char* playerUsage();
+
+} // namespace ostrel

@@ -1,0 +1,105 @@
+// What the player makes of its command line and of its setup dialog's answers.
+#include "runtime/command_line.h"
+#include "runtime/setup_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ostrel {
+namespace {
+
+PlayerOptions parse(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "ostrel");
+    return parsePlayerOptions(static_cast<int>(arguments.size()), arguments.data());
+}
+
+TEST(PlayerOptionsTest, NoArgumentsPlaysTheShowAsMade) {
+    const PlayerOptions options = parse({});
+    EXPECT_EQ(options.action, PlayerOptions::Action::Play);
+    EXPECT_FALSE(options.setup);
+    EXPECT_FALSE(options.windowed);
+    EXPECT_TRUE(options.datafile.empty());
+}
+
+TEST(PlayerOptionsTest, OptionsAddToThePlay) {
+    const PlayerOptions options = parse({"--windowed", "--datafile", "show dir/", "--setup"});
+    EXPECT_EQ(options.action, PlayerOptions::Action::Play);
+    EXPECT_TRUE(options.setup);
+    EXPECT_TRUE(options.windowed);
+    EXPECT_EQ(options.datafile, "show dir/");
+    EXPECT_EQ(parse({"--datafile=a.dat"}).datafile, "a.dat");
+    EXPECT_EQ(parse({"--help"}).action, PlayerOptions::Action::Help);
+    EXPECT_EQ(parse({"--windowed", "--version"}).action, PlayerOptions::Action::Version);
+}
+
+TEST(PlayerOptionsTest, AnythingElseIsABadCommandLine) {
+    const struct {
+        std::vector<const char*> arguments;
+        const char* problem;
+    } cases[] = {
+        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        {{"ZUVEDER.DAT"}, "unknown option 'ZUVEDER.DAT'"},
+        {{"--datafile"}, "--datafile needs a path"},
+        {{"--datafile="}, "--datafile needs a path"},
+        {{"--help", "-x"}, "unknown option '-x'"},
+    };
+    for (const auto& c : cases) {
+        const PlayerOptions options = parse(c.arguments);
+        EXPECT_EQ(options.action, PlayerOptions::Action::BadUsage) << c.problem;
+        EXPECT_EQ(options.problem, c.problem);
+    }
+}
+
+TEST(SetupDialogTest, OpensWithTheConfigurationsOwnBoxesAndTheFourFixedTicks) {
+    EngineConfig config;
+    config.bitsPerPixel = 16;
+    config.fullscreen = 0;
+    config.noSound = 1;
+    config.bilinear = config.mipMapping = config.sixteenBit = config.stereo = 0;
+    const SetupDialogChoices choices = openingChoices(config);
+    EXPECT_TRUE(choices.bits16);
+    EXPECT_FALSE(choices.fullscreen);
+    EXPECT_TRUE(choices.noSound);
+    EXPECT_TRUE(choices.bilinear && choices.mipMapping && choices.sixteenBit && choices.stereo);
+    EXPECT_FALSE(openingChoices(EngineConfig{}).bits16);
+}
+
+TEST(SetupDialogTest, ReadsTheListTextsAndBoxesBackIntoTheConfiguration) {
+    EngineConfig config;
+    config.width = 1024;
+    config.letterbox = 0;
+    config.reserved = 1;
+    SetupDialogChoices choices;
+    choices.resolution = "800 x 600";
+    choices.sampleRate = "22050 Hz";
+    choices.bits16 = true;
+    choices.stereo = true;
+    choices.noSound = true;
+    readBackChoices(choices, config);
+    EXPECT_EQ(config.width, 800);
+    EXPECT_EQ(config.height, 600);
+    EXPECT_EQ(config.sampleRate, 22050);
+    EXPECT_EQ(config.bitsPerPixel, 16);
+    EXPECT_EQ(config.fullscreen, 0);
+    EXPECT_EQ(config.bilinear, 0);
+    EXPECT_EQ(config.mipMapping, 0);
+    EXPECT_EQ(config.sixteenBit, 0);
+    EXPECT_EQ(config.stereo, 1);
+    EXPECT_EQ(config.noSound, 1);
+    // The dialog cannot change these.
+    EXPECT_EQ(config.letterbox, 0);
+    EXPECT_EQ(config.reserved, 1);
+
+    choices.resolution = "1024 x 768";
+    choices.sampleRate = "8000 Hz";
+    choices.bits16 = false;
+    readBackChoices(choices, config);
+    EXPECT_EQ(config.width, 1024);
+    EXPECT_EQ(config.height, 768);
+    EXPECT_EQ(config.sampleRate, 8000);
+    EXPECT_EQ(config.bitsPerPixel, 32);
+}
+
+} // namespace
+} // namespace ostrel
