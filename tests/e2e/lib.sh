@@ -13,6 +13,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A copy of the player, alone in its folder: the build's own beside it holds the show's datafile,
+# which the player would fall back to wherever a test leaves its datafile out.
+cp "$OSTREL" "$work/ostrel"
+OSTREL="$work/ostrel"
+
 fail() {
     echo "FAIL: $*" >&2
     [[ -f "$work/stderr" ]] && { echo "--- player stderr:" >&2; cat "$work/stderr" >&2; }
