@@ -1,11 +1,13 @@
 #include "actors/actor_factory.h"
 
+#include "actors/camera_switch_actor.h"
 #include "actors/fade_actor.h"
 #include "actors/module_music_actor.h"
 #include "actors/music_volume_actor.h"
-#include "actors/pending_actors.h"
+#include "actors/picture_in_picture_actor.h"
 #include "actors/sound_effect_actor.h"
 #include "actors/sprite_animation_actor.h"
+#include "actors/sub_scene_particle_actor.h"
 #include "lightwave/lws_scanner.h"
 #include "scene/scene.h"
 

@@ -8,6 +8,7 @@
 #include "runtime/control_flags.h"
 #include "runtime/demo_clock.h"
 #include "runtime/engine_config.h"
+#include "runtime/random_sequence.h"
 #include "runtime/text_font.h"
 #include "textures/texture_cache.h"
 
@@ -62,6 +63,8 @@ class System {
     TextFont& font() { return font_; }
     TextureCache& textureCache() { return textureCache_; }
     ControlFlags& controlFlags() { return flags_; }
+    // The particle actors' random numbers: one sequence for every scene this System loads.
+    RandomSequence& randomSequence() { return random_; }
     // The script whose music slots actors steer; null while none runs (tools, most tests).
     ScriptContext* script() const { return script_; }
     void setScript(ScriptContext* script) { script_ = script; }
@@ -80,6 +83,7 @@ class System {
     TextFont font_;
     TextureCache textureCache_;
     ControlFlags flags_{0};
+    RandomSequence random_;
     std::atomic<int> stopSignal_{0};
     std::atomic<bool> endingForSignal_{false};
     ScriptContext* script_ = nullptr;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -95,6 +96,11 @@ class Scene {
     Vector3 ambientColor{1.0f, 1.0f, 1.0f};
     float ambientIntensity = 0.25f;
     System* owner = nullptr;
+    // The name Load was given, and the scene whose particle actor loaded this one as its sub-scene
+    // (none for a slot's scene): together they tell how deep sub-scenes nest and whether one would
+    // include itself.
+    std::string fileName;
+    const Scene* parentScene = nullptr;
 };
 
 } // namespace ostrel

@@ -42,8 +42,9 @@ void Scene::registerWith(System& system) {
     system.textureCache().registerScene(this);
 }
 
-bool Scene::Load(const VFS& vfs, std::string_view fileName) {
-    return LwsReader::Load(vfs, fileName, *this);
+bool Scene::Load(const VFS& vfs, std::string_view name) {
+    fileName = name;
+    return LwsReader::Load(vfs, name, *this);
 }
 
 bool Scene::Precalc(const VFS& vfs) {

@@ -22,7 +22,9 @@ constexpr Command kCommands[] = {
      "      layers=X cameras=C lights=L actors=A caches=P' or 'SCENE: FAILED'; exit 1 if any failed;\n"
      "      with --actors, after each scene's line one line per actor in object order:\n"
      "      'SCENE: actor KEYWORD item=N phase=pre|post parsed=yes|no' (no: its parameters or files\n"
-     "      were not usable, so it does less or nothing)",
+     "      were not usable, so it does less or nothing); an ACTSPS line with a sub-scene ends in\n"
+     "      ' subscene objects=O vertices=V triangles=T copies=N', the sub-scene's own counts (not in\n"
+     "      the scene's line), each drawn N times per frame",
      ostrel::tool::runCheck},
     {"dump-scene", "FILE|DIR SCENE --at T[,T...] [--camera N]",
      "animate a scene at each scene time T (frames) in order, through camera N (default 1), and print\n"
@@ -32,7 +34,8 @@ constexpr Command kCommands[] = {
      ostrel::tool::runDumpScene},
     {"render", "FILE|DIR SCENE --at T[,T...] [--camera N] [--size WxH] -o OUT.png [--force]",
      "draw frames of a scene at scene times T (frames) through camera N (default 1) offscreen, as\n"
-     "      the player draws PLAY frames (cleared to black, 16:9 letterbox, textures loaded), at\n"
+     "      the player draws PLAY frames (cleared to black, 16:9 letterbox, textures loaded, camera N\n"
+     "      made current before every frame, random sequence from its start), at\n"
      "      W x H pixels (default 640x480), and write each as PNG; a camera target is aimed at where\n"
      "      its object stands at the first T; the times are drawn in the order given in one run, so\n"
      "      actors carry their state from frame to frame (a running sprite, a volume sent); with\n"
@@ -65,7 +68,23 @@ constexpr const char* kActorHelp =
     "                                    scale Y above -1 stops it and re-arms\n"
     "  ACTMVOL SLOT                      volume of the script's music slot SLOT (0-127) = 40 x scale X;\n"
     "                                    one slot for all ACTMVOL nulls: the one read last sets it\n"
-    "  ACTCAM, ACTPIP, ACTSPS            recognised, not active yet (check reports parsed=no)\n";
+    "  ACTCAM                            after the meshes, makes camera trunc(scale X) (1 = the file's\n"
+    "                                    first) current; out of range: none. PLAY (and render) set\n"
+    "                                    their camera again before every frame\n"
+    "  ACTPIP SURFACE SIZE               before the meshes, draws the scene through camera trunc(scale X)\n"
+    "                                    (0, negative or above the count: 1) into a SIZE-pixel square\n"
+    "                                    at the canvas's lower left (rows 40 up) and copies it into the\n"
+    "                                    lower-left texels of SURFACE's first texture (clipped to the\n"
+    "                                    texture); SURFACE must belong to an object loaded earlier in\n"
+    "                                    the file; off while its transparency is 1 or more\n"
+    "  ACTSPS FILE N START END SX SY SZ LX LY LZ\n"
+    "                                    N copies (up to 100000) of scene FILE, drawn for START <= t <\n"
+    "                                    END: copy i starts at a random offset in the SX x SY x SZ box\n"
+    "                                    around the null, drifts at a random velocity until |position|\n"
+    "                                    reaches LX, LY, LZ per axis, and runs FILE's object motion at\n"
+    "                                    t - START plus a random offset, looping at FILE's\n"
+    "                                    PreviewLastFrame (must be 1 or more); sub-scenes nest up to 8\n"
+    "                                    deep and never include themselves\n";
 
 void printUsage(std::FILE* out) {
     std::fprintf(out, "usage:\n");

@@ -251,13 +251,16 @@ int runRender(Args args) {
                    std::to_string(options.camera));
         return kExitFault;
     }
-    scene.currentCamera = scene.cameras[static_cast<std::size_t>(options.camera - 1)].get();
+    Camera* camera = scene.cameras[static_cast<std::size_t>(options.camera - 1)].get();
+    scene.currentCamera = camera;
     // A camera aims at where its target stood after the previous frame; one silent pass at the first
     // time stands in for the frame before it, so the target is seen where it is at T.
     scene.animateItems(options.times.front());
     resetLights();
     int result = kExitOk;
     for (std::size_t i = 0; i < options.times.size() && result == kExitOk; ++i) {
+        // As PLAY does before every frame: a camera switch actor's choice lasts to the frame's end.
+        scene.currentCamera = camera;
         system.Clear();
         scene.render(options.times[i]);
         glFinish();

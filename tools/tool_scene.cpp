@@ -1,5 +1,6 @@
 // check and dump-scene: what a demo maker runs to learn why a scene does not load, and to compare
 // the engine's motion with another implementation's.
+#include "actors/sub_scene_particle_actor.h"
 #include "datafile/vfs.h"
 #include "platform/offscreen_context.h"
 #include "runtime/system.h"
@@ -73,9 +74,22 @@ void printActors(const std::string& name, const Scene& scene) {
     for (const auto& object : scene.objects) {
         if (!object->actor)
             continue;
-        std::printf("%s: actor %s item=%d phase=%s parsed=%s\n", name.c_str(), object->nullName.c_str(),
+        std::printf("%s: actor %s item=%d phase=%s parsed=%s", name.c_str(), object->nullName.c_str(),
                     object->itemNumber, object->actorPhase == ActorPhase::PreDraw ? "pre" : "post",
                     object->actor->parsed ? "yes" : "no");
+        // What a swarm costs: every copy draws the whole sub-scene.
+        const auto* swarm = dynamic_cast<const SubSceneParticleActor*>(object->actor.get());
+        if (swarm != nullptr && swarm->subScene() != nullptr) {
+            const Scene& sub = *swarm->subScene();
+            std::size_t vertices = 0, triangles = 0;
+            for (const auto& subObject : sub.objects) {
+                vertices += subObject->vertices.size();
+                triangles += subObject->faces.size();
+            }
+            std::printf(" subscene objects=%u vertices=%zu triangles=%zu copies=%zu", sub.objectCount(),
+                        vertices, triangles, swarm->particles().size());
+        }
+        std::printf("\n");
     }
 }
 

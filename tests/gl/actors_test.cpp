@@ -1,12 +1,14 @@
 // Actor nulls of scenes read from LWS text, drawn as PLAY draws a frame and judged by their pixels:
 // which names make which actor, the fade over the letterboxed picture, two fades in object order,
 // and a sprite animation's frames, gaps and restarts.
+#include "actors/camera_switch_actor.h"
 #include "actors/fade_actor.h"
 #include "actors/module_music_actor.h"
 #include "actors/music_volume_actor.h"
-#include "actors/pending_actors.h"
+#include "actors/picture_in_picture_actor.h"
 #include "actors/sound_effect_actor.h"
 #include "actors/sprite_animation_actor.h"
+#include "actors/sub_scene_particle_actor.h"
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
 #include "lightwave/lwo_writer.h"
@@ -170,13 +172,13 @@ TEST_F(ActorsTest, OnlyExactKeywordsMakeActorsWithTheTablesPhases) {
         bool parsed;
     };
     const Expected expected[] = {
-        {&typeid(CameraSwitchActor), ActorPhase::PostDraw, false},
+        {&typeid(CameraSwitchActor), ActorPhase::PostDraw, true},
         {&typeid(SpriteAnimationActor), ActorPhase::PostDraw, true},
         {&typeid(ModuleMusicActor), ActorPhase::PreDraw, false}, // no such module
         {&typeid(SoundEffectActor), ActorPhase::PreDraw, false},
         {&typeid(FadeActor), ActorPhase::PostDraw, true},
-        {&typeid(PictureInPictureActor), ActorPhase::PreDraw, false},
-        {&typeid(SubSceneParticleActor), ActorPhase::PostDraw, false},
+        {&typeid(PictureInPictureActor), ActorPhase::PreDraw, false},  // no surface named
+        {&typeid(SubSceneParticleActor), ActorPhase::PostDraw, false}, // no sub-scene named
         {&typeid(MusicVolumeActor), ActorPhase::PreDraw, true},
         {nullptr, ActorPhase::None, false},
         {nullptr, ActorPhase::None, false},

@@ -1,0 +1,90 @@
+#include "actors/picture_in_picture_actor.h"
+
+#include "lightwave/lws_scanner.h"
+#include "runtime/debug_log.h"
+#include "runtime/system.h"
+#include "scene/scene.h"
+#include "textures/texture.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace ostrel {
+
+bool PictureInPictureActor::Parse(std::string_view text, const VFS&, Scene& scene) {
+    LwsScanner scan(text);
+    std::string surfaceName;
+    std::int32_t size = 0;
+    if (scan.word(surfaceName))
+        scan.integer(size);
+    scene_ = &scene;
+    Surface* surface = surfaceName.empty() ? nullptr : scene.findSurfaceByName(surfaceName);
+    if (surface == nullptr) {
+        OSTREL_LOG(DebugLog::kError,
+                   "NULL(PictureInPictureActor::Parse) - Surface \"%s\" not found, the actor draws nothing!",
+                   surfaceName.c_str());
+        return false;
+    }
+    // A square without pixels would only make OpenGL refuse the viewport and the copy.
+    if (size < 1) {
+        OSTREL_LOG(
+            DebugLog::kError,
+            "NULL(PictureInPictureActor::Parse) - Picture size %d is not a size, the actor draws nothing!",
+            size);
+        return false;
+    }
+    surface_ = surface;
+    size_ = size;
+    return true;
+}
+
+void PictureInPictureActor::Render(Object& item, float time) {
+    if (surface_ == nullptr || surface_->transparency >= 1.0f || scene_ == nullptr ||
+        scene_->owner == nullptr)
+        return;
+    Scene& scene = *scene_;
+    const Camera* main = scene.currentCamera;
+    if (main == nullptr || scene.cameras.empty())
+        return;
+    // Unsigned, so a negative number counts as one above the count.
+    auto number = static_cast<std::uint32_t>(truncToInt32(item.scale.x));
+    if (number == 0 || number > scene.cameraCount())
+        number = 1;
+    Camera& picture = *scene.cameras[number - 1];
+
+    glViewport(0, kPictureRow, size_, size_);
+    scene.renderWithCamera(time, picture);
+    copyIntoTexture();
+    // The main camera's drawing area again: the centred band of the letterbox, or the whole canvas.
+    const double height = scene.owner->config().height;
+    glViewport(0, static_cast<GLint>(std::trunc((height - main->viewportHeight) * 0.5)),
+               static_cast<GLsizei>(main->viewportWidth), static_cast<GLsizei>(main->viewportHeight));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void PictureInPictureActor::copyIntoTexture() const {
+    const TextureLayer* layer = surface_->layers[0].get();
+    if (layer == nullptr || layer->texture == nullptr)
+        return;
+    glBindTexture(GL_TEXTURE_2D, layer->texture->glName);
+    // Only level 0 gets the picture: the mip-map levels below it keep the loaded image, so they
+    // must never be sampled again.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // The copy cannot grow the texture: it is held to level 0 as uploaded (scaled to powers of two)
+    // and to the canvas above the square's first row.
+    GLint textureWidth = 0;
+    GLint textureHeight = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
+    const EngineConfig& canvas = scene_->owner->config();
+    const GLsizei width = std::min({size_, textureWidth, canvas.width});
+    const GLsizei height = std::min({size_, textureHeight, canvas.height - kPictureRow});
+    if (width > 0 && height > 0)
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, kPictureRow, width, height);
+}
+
+} // namespace ostrel

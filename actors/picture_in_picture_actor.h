@@ -1,0 +1,46 @@
+// ACTPIP: before the main view is drawn, draws the scene through another of its cameras into a
+// square at the canvas's lower left (row 40 up), copies that square into the texture of a named
+// surface and clears the canvas again, so the surface (a monitor inside the scene) shows a live view
+// of the same scene in the same frame. The null's scale X numbers the camera (1 = the scene file's
+// first; 0, negative or above the count: camera 1).
+#pragma once
+
+#include "actors/actor.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace ostrel {
+
+class Scene;
+class VFS;
+struct Surface;
+
+class PictureInPictureActor : public Actor {
+  public:
+    // The square's lowest canvas row.
+    static constexpr std::int32_t kPictureRow = 40;
+
+    // text: "SURFACE SIZE", the square's edge in pixels. The surface must exist when the null's line
+    // is read (an object loaded earlier in the scene file). False, leaving the actor idle, when it
+    // does not or when SIZE is below 1.
+    bool Parse(std::string_view text, const VFS& vfs, Scene& scene);
+    // Nothing while the surface is missing or fully transparent. The copy replaces the lower-left
+    // SIZE x SIZE texels of level 0, clipped to the texture and the canvas; a surface without a
+    // texture gets the drawing and the clear but no copy.
+    void Render(Object& item, float time) override;
+    // The surface is the scene's and its texture the texture cache's: nothing of its own to free.
+    void Delete() override {}
+
+    const Surface* surface() const { return surface_; }
+    std::int32_t size() const { return size_; }
+
+  private:
+    void copyIntoTexture() const;
+
+    Surface* surface_ = nullptr;
+    Scene* scene_ = nullptr;
+    std::int32_t size_ = 0;
+};
+
+} // namespace ostrel
