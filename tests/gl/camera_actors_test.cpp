@@ -1,0 +1,237 @@
+// The camera switch and picture-in-picture actors on scenes read from LWS text: which camera a
+// switch makes current, and what a picture-in-picture copies into its surface's texture (read back
+// from OpenGL) and leaves on the canvas.
+#include "actors/camera_switch_actor.h"
+#include "actors/picture_in_picture_actor.h"
+#include "tests/gl/actor_test_support.h"
+#include "tests/gl/texture_test_support.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace ostrel {
+namespace {
+
+using test::ActorsTest;
+using test::Frame;
+using test::kBlack;
+using test::kTolerance;
+using test::Rgb;
+using test::Rgba;
+
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgba kGreenTexel{0, 255, 0, 255};
+constexpr Rgba kBlueTexel{0, 0, 255, 255};
+constexpr Rgba kBlackTexel{0, 0, 0, 255};
+
+// A 2 x 2 plate at the origin, its surface "Screen" showing screen.png over the whole plate (planar
+// along z), or plain white without a texture.
+std::vector<std::uint8_t> screenObject(bool textured, float transparency) {
+    lwo::SurfaceDesc screen;
+    screen.name = "Screen";
+    screen.color = Vector3{1.0f, 1.0f, 1.0f};
+    screen.values = {{"DIFF", 1.0f, 0}, {"TRAN", transparency, 0}};
+    screen.sidedness = 3;
+    if (textured) {
+        lwo::ImageBlockDesc block;
+        block.clip = 1;
+        block.axis = 2;
+        block.size.value = {2.0f, 2.0f, 1.0f};
+        screen.blocks.push_back(block);
+    }
+    LwoWriter writer;
+    writer.tags({"Screen"});
+    if (textured)
+        writer.clip(1, "screen.png");
+    writer.layer(0, "screen")
+        .points({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}})
+        .triangles({{0, 1, 2}, {0, 2, 3}})
+        .polygonTags({{0, 0}, {1, 0}})
+        .surface(screen);
+    return writer.finish();
+}
+
+struct Screen {
+    bool textured = true;
+    std::uint32_t textureSide = 64;
+    float transparency = 0.0f;
+};
+
+class CameraActorsTest : public ActorsTest {
+  protected:
+    // The screen plate at the origin seen by camera 1 from 5 units; a green plate 100 units to the
+    // right that only camera 2 sees; the picture-in-picture null last.
+    void loadPictureScene(const std::string& actorLine, float scaleX, const Screen& screen = {}) {
+        members.resize(1);
+        vfs.Close();
+        addFile("screen.lwo", screenObject(screen.textured, screen.transparency));
+        addFile("green.lwo", test::plateObject({0.0f, 1.0f, 0.0f}));
+        addFile("screen.png",
+                test::encode(test::flatPicture(screen.textureSide, screen.textureSide, kBlueTexel),
+                             ImageFileType::Png));
+        LwsWriter text;
+        text.objectLayer(1, "screen.lwo").shadowOptions(4);
+        text.objectLayer(1, "green.lwo")
+            .shadowOptions(4)
+            .motionHeader("ObjectMotion", 9)
+            .channel(0, {test::keyAt(100.0f)});
+        test::addPlacedNull(text, actorLine, {}, {scaleX, 1.0f, 1.0f});
+        test::addCameraAt(text, "Front", {0.0f, 0.0f, -5.0f});
+        test::addCameraAt(text, "Side", {100.0f, 0.0f, -5.0f});
+        if (scene) {
+            scene->destroy();
+            scene.reset();
+        }
+        system.textureCache().release();
+        load(text);
+    }
+
+    const PictureInPictureActor& pictureActor() {
+        return dynamic_cast<const PictureInPictureActor&>(*null("ACTPIP").actor);
+    }
+
+    test::TexImage screenTexture() {
+        const Surface* surface = scene->findSurfaceByName("Screen");
+        EXPECT_NE(surface, nullptr);
+        if (surface == nullptr || !surface->layers[0] || surface->layers[0]->texture == nullptr) {
+            ADD_FAILURE() << "the screen has no texture";
+            return {};
+        }
+        return test::readLevel(surface->layers[0]->texture->glName);
+    }
+};
+
+TEST_F(CameraActorsTest, SwitchSelectsTheCameraNumberedByTheTruncatedScaleX) {
+    struct Case {
+        float scaleX;
+        std::optional<std::size_t> chosen; // 0-based; none: the current camera stays
+    };
+    const Case cases[] = {{2.9f, 1},
+                          {1.0f, 0},
+                          {3.0f, 2},
+                          {0.5f, std::nullopt},
+                          {-1.0f, std::nullopt},
+                          {4.0f, std::nullopt},
+                          {-0.5f, std::nullopt}};
+    for (const Case& c : cases) {
+        members.resize(1);
+        vfs.Close();
+        if (scene) {
+            scene->destroy();
+            scene.reset();
+        }
+        LwsWriter text = test::sceneWithPlate();
+        test::addPlacedNull(text, "ACTCAM", {}, {c.scaleX, 1.0f, 1.0f});
+        for (const char* name : {"One", "Two", "Three"})
+            test::addCameraAt(text, name, {0.0f, 0.0f, -5.0f});
+        load(text);
+        const auto& actor = dynamic_cast<const CameraSwitchActor&>(*null("ACTCAM").actor);
+        EXPECT_TRUE(actor.parsed);
+        // As PLAY does: the third camera current, so "no switch" is told apart from camera 1.
+        scene->currentCamera = scene->cameras[2].get();
+        frame(0.0f);
+        const std::size_t expected = c.chosen.value_or(2);
+        EXPECT_EQ(scene->currentCamera, scene->cameras[expected].get()) << "scale X " << c.scaleX;
+        EXPECT_EQ(actor.cameraIndex(), static_cast<std::int32_t>(c.chosen.value_or(0)))
+            << "scale X " << c.scaleX;
+    }
+}
+
+TEST_F(CameraActorsTest, PictureShowsTheSecondCameraOnTheSurfaceAndTheCanvasIsClearedAroundIt) {
+    loadPictureScene("ACTPIP Screen 64", 2.0f);
+    ASSERT_TRUE(pictureActor().parsed);
+    const Frame f = frame(0.0f);
+    // The plate shows the green camera 2 sees, in the same frame.
+    for (const Vector3& p :
+         {Vector3{0.0f, 0.0f, 0.0f}, Vector3{-0.8f, 0.8f, 0.0f}, Vector3{0.8f, -0.8f, 0.0f}})
+        EXPECT_TRUE(test::near(f.seen(p), kGreen, kTolerance)) << p.x << ", " << p.y;
+    // Around the plate and in the bands, including where the square was drawn, only black is left.
+    for (const auto& [x, y] : {std::pair{30, 50}, std::pair{30, 80}, std::pair{60, 100}, std::pair{320, 10},
+                               std::pair{320, 470}, std::pair{600, 240}})
+        EXPECT_EQ(f.at(x, y), kBlack) << x << ", " << y;
+    // The main camera's letterboxed drawing area is back.
+    EXPECT_EQ(f.viewport, (std::array<GLint, 4>{0, 60, 640, 360}));
+    const test::TexImage texture = screenTexture();
+    ASSERT_EQ(texture.width, 64);
+    for (const auto& [s, t] : {std::pair{0, 0}, std::pair{63, 63}, std::pair{32, 20}})
+        EXPECT_LE(test::maxChannelDifference(texture.texel(s, t), kGreenTexel), kTolerance) << s << ", " << t;
+}
+
+TEST_F(CameraActorsTest, PictureCameraNumberFallsBackToTheFirst) {
+    // Camera 1 sees the blue screen in the middle of the square and black around it.
+    struct Case {
+        float scaleX;
+        Rgba corner;
+        Rgba centre;
+    };
+    const Case cases[] = {{2.0f, kGreenTexel, kGreenTexel}, {2.9f, kGreenTexel, kGreenTexel},
+                          {1.0f, kBlackTexel, kBlueTexel},  {0.0f, kBlackTexel, kBlueTexel},
+                          {-3.0f, kBlackTexel, kBlueTexel}, {3.0f, kBlackTexel, kBlueTexel}};
+    for (const Case& c : cases) {
+        loadPictureScene("ACTPIP Screen 64", c.scaleX);
+        frame(0.0f);
+        const test::TexImage texture = screenTexture();
+        ASSERT_EQ(texture.width, 64);
+        EXPECT_LE(test::maxChannelDifference(texture.texel(2, 2), c.corner), kTolerance)
+            << "scale X " << c.scaleX;
+        EXPECT_LE(test::maxChannelDifference(texture.texel(32, 32), c.centre), kTolerance)
+            << "scale X " << c.scaleX;
+    }
+}
+
+TEST_F(CameraActorsTest, CopyIsHeldToTheTextureAndSkippedForATransparentSurface) {
+    struct Case {
+        const char* what;
+        const char* line;
+        Screen screen;
+        int greenSide; // the lower-left square of texels that turns green
+    };
+    const Case cases[] = {
+        {"square smaller than the texture", "ACTPIP Screen 32", {true, 64, 0.0f}, 32},
+        {"texture smaller than the square", "ACTPIP Screen 64", {true, 16, 0.0f}, 16},
+        {"square far beyond the canvas", "ACTPIP Screen 5000", {true, 32, 0.0f}, 32},
+        {"fully transparent surface", "ACTPIP Screen 64", {true, 64, 1.0f}, 0},
+        {"more than fully transparent", "ACTPIP Screen 64", {true, 64, 1.5f}, 0},
+    };
+    for (const Case& c : cases) {
+        loadPictureScene(c.line, 2.0f, c.screen);
+        frame(0.0f); // fails on any OpenGL error
+        const test::TexImage texture = screenTexture();
+        ASSERT_EQ(texture.width, static_cast<GLint>(c.screen.textureSide)) << c.what;
+        for (GLint t = 0; t < texture.height; t += 3)
+            for (GLint s = 0; s < texture.width; s += 3) {
+                const bool inside = s < c.greenSide && t < c.greenSide;
+                ASSERT_LE(test::maxChannelDifference(texture.texel(s, t), inside ? kGreenTexel : kBlueTexel),
+                          kTolerance)
+                    << c.what << ": texel " << s << ", " << t;
+            }
+    }
+}
+
+TEST_F(CameraActorsTest, PictureWithoutSurfaceSizeOrTextureDrawsNothingExtra) {
+    struct Case {
+        const char* line;
+        bool textured;
+        bool parsed;
+    };
+    const Case cases[] = {
+        {"ACTPIP Nowhere 64", true, false}, {"ACTPIP Screen 0", true, false},
+        {"ACTPIP Screen -8", true, false},  {"ACTPIP", true, false},
+        {"ACTPIP Screen 64", false, true}, // drawn and cleared, nothing to copy into
+    };
+    for (const Case& c : cases) {
+        loadPictureScene(c.line, 2.0f, {c.textured, 64, 0.0f});
+        EXPECT_EQ(pictureActor().parsed, c.parsed) << c.line;
+        const Frame f = frame(0.0f);
+        const Rgb screen = c.textured ? Rgb{0, 0, 255} : Rgb{255, 255, 255};
+        EXPECT_TRUE(test::near(f.seen({0.0f, 0.0f, 0.0f}), screen, kTolerance)) << c.line;
+        EXPECT_EQ(f.at(30, 80), kBlack) << c.line;
+        EXPECT_EQ(f.viewport, (std::array<GLint, 4>{0, 60, 640, 360})) << c.line;
+    }
+}
+
+} // namespace
+} // namespace ostrel
