@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -317,6 +318,90 @@ TEST_F(ToolSceneTest, CheckListsEveryActorWithItsPhaseAndWhetherItsParametersWer
               "ACTORS.LWS: actor ACTMOD item=3 phase=pre parsed=no\n");
     EXPECT_NE(result.err.find("\"missing.it\" not found"), std::string::npos) << result.err;
     EXPECT_EQ(run({"check", show_.path().string(), "ACTORS.LWS", "--actor"}).exitCode, 2);
+}
+
+// A green square of edge 0.2 at the origin, and a scene of it alone that loops at frame 60.
+void writeSwarmScene(test::TempDir& show) {
+    lwo::SurfaceDesc paint;
+    paint.name = "Dot";
+    paint.color = Vector3{0.0f, 1.0f, 0.0f};
+    paint.values.push_back({"DIFF", 1.0f, 0});
+    paint.sidedness = 3;
+    LwoWriter dot;
+    dot.tags({"Dot"})
+        .layer(0, "dot")
+        .points({{-0.1f, -0.1f, 0}, {0.1f, -0.1f, 0}, {0.1f, 0.1f, 0}, {-0.1f, 0.1f, 0}})
+        .triangles({{0, 1, 2}, {0, 2, 3}})
+        .polygonTags({{0, 0}, {1, 0}})
+        .surface(paint);
+    show.write("dot.lwo", dot.finish());
+    LwsWriter sub;
+    sub.previewRange(0, 60);
+    sub.objectLayer(1, "dot.lwo").shadowOptions(4);
+    show.write("SUB.LWS", sub.bytes());
+    // Four copies 10 units ahead of the first camera, scattered over 4 x 2 units; a switch to the
+    // second camera, which looks elsewhere, after them; a picture-in-picture without its surface.
+    LwsWriter scene;
+    scene.nullObject("ACTSPS SUB.LWS 4 10 10000 4 2 0 50 50 50")
+        .motionHeader("ObjectMotion", 9)
+        .channel(0, {lws::Key{0.0f}})
+        .channel(2, {lws::Key{10.0f}});
+    scene.nullObject("ACTCAM")
+        .motionHeader("ObjectMotion", 9)
+        .channel(0, {lws::Key{0.0f}})
+        .channel(6, {lws::Key{2.0f}});
+    scene.nullObject("ACTPIP Nowhere 64");
+    scene.camera("Cam");
+    scene.camera("Away").motionHeader("CameraMotion", 6).channel(0, {lws::Key{500.0f}});
+    show.write("SWARM.LWS", scene.bytes());
+}
+
+TEST_F(ToolSceneTest, RenderScattersASwarmFromTheRandomSequenceAndKeepsItsCameraEveryFrame) {
+    writeSwarmScene(show_);
+    const std::string pattern = (scratch_.path() / "s%d.png").string();
+    const test::RunResult result =
+        run({"render", show_.path().string(), "SWARM.LWS", "--at", "9,10,11", "-o", pattern});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // The copies' offsets, from the sequence that starts at 1 with the tool: eight draws per copy,
+    // the first two (modulo 255) placing it in the 4 x 2 box.
+    std::uint32_t state = 1;
+    const auto draw = [&state] {
+        state = state * 214013u + 2531011u;
+        return (state >> 16) & 0x7FFFu;
+    };
+    const double halfHeight = 10.0 * std::tan(34.71 / 2.0 * 3.14159265358979 / 180.0); // at z = 10
+    for (int copy = 0; copy < 4; ++copy) {
+        const double x = (static_cast<float>(draw() % 255) / 255.0f - 0.5f) * 4.0f;
+        const double y = (static_cast<float>(draw() % 255) / 255.0f - 0.5f) * 2.0f;
+        for (int i = 0; i < 6; ++i)
+            draw();
+        // The 16:9 picture of 640 x 360 pixels starts at row 60.
+        const auto px = static_cast<std::uint32_t>(320.0 + x / (halfHeight * 640.0 / 360.0) * 320.0);
+        const auto py = static_cast<std::uint32_t>(240.0 - y / halfHeight * 180.0);
+        for (int frame = 0; frame < 3; ++frame) {
+            const Rgb seen = pixelOf(scratch_.path() / ("s" + std::to_string(frame) + ".png"), px, py);
+            // Not yet at frame 9; at 10 and 11 through the first camera, as PLAY would set it again.
+            const int green = frame == 0 ? 0 : 255;
+            EXPECT_TRUE(seen.r == 0 && seen.g == green && seen.b == 0)
+                << "copy " << copy << " frame " << frame << " at " << px << ", " << py << ": " << seen.r
+                << " " << seen.g << " " << seen.b;
+        }
+    }
+}
+
+TEST_F(ToolSceneTest, CheckCountsASwarmsSubSceneApart) {
+    writeSwarmScene(show_);
+    const test::RunResult result = run({"check", show_.path().string(), "SWARM.LWS", "--actors"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(
+        result.out,
+        "SWARM.LWS: ok objects=3 vertices=0 triangles=0 surfaces=0 layers=0 cameras=2 lights=0 actors=3 "
+        "caches=0\n"
+        "SWARM.LWS: actor ACTSPS item=0 phase=post parsed=yes subscene objects=1 vertices=4 triangles=2 "
+        "copies=4\n"
+        "SWARM.LWS: actor ACTCAM item=1 phase=post parsed=yes\n"
+        "SWARM.LWS: actor ACTPIP item=2 phase=pre parsed=no\n");
+    EXPECT_NE(result.err.find("Surface \"Nowhere\" not found"), std::string::npos) << result.err;
 }
 
 } // namespace
