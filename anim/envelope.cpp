@@ -176,8 +176,9 @@ float Envelope::Evaluate(float t) const {
         if (o == nullptr || !(o->startFrame <= t && t < o->endFrame)) {
             continue;
         }
-        // fmod by zero, a negative or a non-finite period has no meaningful cycle.
-        if (!(o->period > 0.0f) || !std::isfinite(o->period)) {
+        // fmod by zero or a non-finite period has no cycle. A negative period (a negative frequency
+        // in the file) follows the formula: the wave runs phase-inverted.
+        if (o->period == 0.0f || !std::isfinite(o->period)) {
             continue;
         }
         const double phase =

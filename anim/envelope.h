@@ -38,7 +38,8 @@ struct EnvelopeKey {
 // Adds amplitude * sin(2 pi (t - startFrame) / period - pi) while startFrame <= t < endFrame.
 // Owned by the Scene's oscillator list; envelopes only point at them.
 struct Oscillator {
-    float period = 0.0f; // frames per cycle; <= 0 or not finite makes the oscillator add nothing
+    float period = 0.0f; // frames per cycle; 0 or not finite makes the oscillator add nothing, a
+                         // negative period runs the wave phase-inverted
     float amplitude = 0.0f;
     float startFrame = 0.0f; // first active frame
     float endFrame = 0.0f;   // first frame no longer active

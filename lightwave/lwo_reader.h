@@ -64,7 +64,9 @@ class LwoReader {
     bool ReadTMAP(ByteCursor& tmap);
 
     bool readSurfaceValue(ByteCursor& data, float& value, std::unique_ptr<Envelope>& envelope);
-    bool readTransform(ByteCursor& data, Vector3& value, std::array<std::unique_ptr<Envelope>, 3>& envelopes);
+    // CNTR, SIZE or ROTA: the vector, then an envelope flag and, when it is set, three indices.
+    bool readTransform(ByteCursor& data, std::uint32_t id, Vector3& value,
+                       std::array<std::unique_ptr<Envelope>, 3>& envelopes);
     bool readOscillator(ByteCursor& data, Envelope& envelope);
 
     void addClip(std::uint32_t index, const std::string& path);

@@ -300,21 +300,30 @@ bool LwoReader::ReadIMAP(ByteCursor& header) {
     return true;
 }
 
-bool LwoReader::readTransform(ByteCursor& data, Vector3& value,
+bool LwoReader::readTransform(ByteCursor& data, std::uint32_t id, Vector3& value,
                               std::array<std::unique_ptr<Envelope>, 3>& envelopes) {
     const Vector3 read = readVEC12(data);
     const std::uint32_t animated = readVX(data);
-    std::array<std::uint32_t, 3> indices{};
-    if (animated != 0)
-        for (std::uint32_t& index : indices)
-            index = readVX(data);
     if (!data.ok())
         return false;
     value = read;
-    if (animated != 0)
-        for (int axis = 0; axis < 3; ++axis)
-            if (auto copy = envelopeCopy(indices[axis]))
-                envelopes[axis] = std::move(copy);
+    if (animated == 0)
+        return true;
+    std::array<std::uint32_t, 3> indices{};
+    for (std::uint32_t& index : indices)
+        index = readVX(data);
+    if (!data.ok()) {
+        // LightWave writes one envelope index for the whole vector, which names no per-component
+        // envelopes: the value stands without envelope.
+        OSTREL_LOG(DebugLog::kError,
+                   "LWOLDR(ReadTMAP) - File %s: %s holds one envelope index, not three; its value is used "
+                   "without envelope",
+                   file_.name.c_str(), lwo::id4Text(id).c_str());
+        return true;
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        if (auto copy = envelopeCopy(indices[axis]))
+            envelopes[axis] = std::move(copy);
     return true;
 }
 
@@ -329,13 +338,13 @@ bool LwoReader::ReadTMAP(ByteCursor& tmap) {
         bool ok = true;
         switch (sub.id) {
         case id4("CNTR"):
-            ok = readTransform(sub.data, layer->center, layer->centerEnvelopes);
+            ok = readTransform(sub.data, sub.id, layer->center, layer->centerEnvelopes);
             break;
         case id4("SIZE"):
-            ok = readTransform(sub.data, layer->size, layer->sizeEnvelopes);
+            ok = readTransform(sub.data, sub.id, layer->size, layer->sizeEnvelopes);
             break;
         case id4("ROTA"):
-            ok = readTransform(sub.data, layer->rotation, layer->rotationEnvelopes);
+            ok = readTransform(sub.data, sub.id, layer->rotation, layer->rotationEnvelopes);
             break;
         default: // FALL, OREF, CSYS, IMAG and unknown ones
             break;

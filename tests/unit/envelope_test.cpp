@@ -283,7 +283,7 @@ TEST(EnvelopeTest, OscillatorAddsAShiftedSineWhileActive) {
 
 TEST(EnvelopeTest, OscillatorWithoutAUsablePeriodOrMissingAddsNothing) {
     const Oscillator working{30.0f, 2.0f, 0.0f, 60.0f};
-    for (float period : {0.0f, -0.0f, -30.0f, kNaN, kInf, -kInf}) {
+    for (float period : {0.0f, -0.0f, kNaN, kInf, -kInf}) {
         const Oscillator broken{period, 2.0f, 0.0f, 60.0f};
         Envelope e = withKeys({key(0, 0, SpanShape::Linear), key(10, 10, SpanShape::Linear)});
         e.oscillators = {&broken, nullptr};
@@ -291,6 +291,25 @@ TEST(EnvelopeTest, OscillatorWithoutAUsablePeriodOrMissingAddsNothing) {
         e.oscillators = {&broken, nullptr, &working};
         EXPECT_NEAR(e.Evaluate(7.5f), 5.5f, 2e-6f) << period;
     }
+}
+
+// A negative frequency in a file makes a negative period: the formula then gives the wave
+// phase-inverted, not nothing.
+TEST(EnvelopeTest, OscillatorWithNegativePeriodRunsPhaseInverted) {
+    const Oscillator forward{30.0f, 2.0f, 0.0f, 60.0f};
+    const Oscillator inverted{-30.0f, 2.0f, 0.0f, 60.0f};
+    Envelope e;
+    e.oscillators = {&inverted};
+    Envelope reference;
+    reference.oscillators = {&forward};
+    for (float t : {0.0f, 7.5f, 15.0f, 22.5f, 41.0f}) {
+        const double expected =
+            2.0 * std::sin(2.0 * kPi * std::fmod(static_cast<double>(t), -30.0) / -30.0 - kPi);
+        EXPECT_EQ(e.Evaluate(t), static_cast<float>(expected)) << t;
+    }
+    EXPECT_NEAR(e.Evaluate(7.5f), 2.0f, 2e-6f);
+    EXPECT_NEAR(reference.Evaluate(7.5f), -2.0f, 2e-6f);
+    EXPECT_EQ(e.Evaluate(60.0f), 0.0f);
 }
 
 // Time 0..9 with control times 3 and 6 makes x(s) = 9 s exactly, so these times are met at

@@ -303,7 +303,7 @@ TEST_F(SurfaceLoad, MalformedSurfaceDataIsRefused) {
         {"centre cut",
          [](LwoWriter& w) {
              w.beginSubchunk("BLOK").beginSubchunk("IMAP").s0("o").end();
-             w.beginSubchunk("TMAP").beginSubchunk("CNTR").vec12({}).vx(1).vx(1).end().end().end();
+             w.beginSubchunk("TMAP").beginSubchunk("CNTR").f4(1).f4(2).end().end().end();
          },
          "LWOLDR(ReadTMAP) - File obj.lwo: data of CNTR ends before its last value!"},
         {"image index cut",
@@ -332,6 +332,37 @@ TEST_F(SurfaceLoad, MalformedSurfaceDataIsRefused) {
         // A fault inside a block is reported where it is, not again for the block.
         EXPECT_FALSE(logged("data of BLOK")) << c.name << "\n" << logText();
     }
+}
+
+// LightWave writes a texture-map vector with one envelope index, not a flag and three indices: the
+// object loads with the vectors and without envelopes, and says so.
+TEST_F(SurfaceLoad, TextureTransformWithOneEnvelopeIndexKeepsItsValueWithoutEnvelope) {
+    LwoWriter w = quadObject();
+    w.envelope({1, {{0.0f, 5.0f}}, {}});
+    w.envelope({2, {{0.0f, 6.0f}}, {}});
+    w.beginChunk("SURF").s0("Skin").s0("");
+    w.beginSubchunk("BLOK").beginSubchunk("IMAP").s0("\x80").beginSubchunk("CHAN").id4("COLR").end().end();
+    w.beginSubchunk("TMAP");
+    w.beginSubchunk("CNTR").vec12({1, 2, 3}).vx(1).end();
+    w.beginSubchunk("SIZE").vec12({4, 5, 6}).vx(0).end();
+    w.beginSubchunk("ROTA").vec12({7, 8, 9}).vx(2).end();
+    w.end().end().end();
+    ASSERT_TRUE(load(w.finish())) << logText();
+    ASSERT_EQ(scene.surfaces[0]->layerCount, 1u);
+    const TextureLayer& layer = *scene.surfaces[0]->layers[0];
+    EXPECT_EQ(layer.center.x, 1.0f);
+    EXPECT_EQ(layer.center.z, 3.0f);
+    EXPECT_EQ(layer.size.y, 5.0f);
+    EXPECT_EQ(layer.rotation.z, 9.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(layer.centerEnvelopes[axis], nullptr);
+        EXPECT_EQ(layer.rotationEnvelopes[axis], nullptr);
+    }
+    std::size_t notes = 0;
+    for (const std::string& line : log)
+        notes += line.starts_with("[ 03 ] - LWOLDR(ReadTMAP) - File obj.lwo: ") &&
+                 line.find("holds one envelope index") != std::string::npos;
+    EXPECT_EQ(notes, 2u) << logText();
 }
 
 TEST_F(SurfaceLoad, UnsupportedBlocksAreDroppedAndTheNextImageBlockCounts) {
