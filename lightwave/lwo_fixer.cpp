@@ -1,0 +1,489 @@
+#include "lightwave/lwo_fixer.h"
+
+#include "anim/vector3.h"
+#include "datafile/byte_cursor.h"
+#include "lightwave/lwo_format.h"
+#include "lightwave/polygon_triangulator.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace ostrel::lwo {
+
+namespace {
+
+// The bytes of the fixed file, with chunk brackets whose sizes are filled in when they close.
+class Output {
+  public:
+    explicit Output(std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+
+    void u1(std::uint8_t value) { bytes_.push_back(value); }
+    void u2(std::uint16_t value) {
+        bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
+        bytes_.push_back(static_cast<std::uint8_t>(value));
+    }
+    void u4(std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes_.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+    void vx(std::uint32_t index) {
+        if (index < kVxShortLimit)
+            u2(static_cast<std::uint16_t>(index));
+        else
+            u4(0xFF000000u | index);
+    }
+    void raw(std::span<const std::uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+
+    // Writes the identifier and a size field of sizeBytes (4 for a chunk, 2 for a sub-chunk).
+    std::size_t open(std::uint32_t id, std::size_t sizeBytes) {
+        u4(id);
+        const std::size_t at = bytes_.size();
+        bytes_.insert(bytes_.end(), sizeBytes, 0);
+        return at;
+    }
+    // False when the content does not fit the size field.
+    bool close(std::size_t at, std::size_t sizeBytes) {
+        const std::uint64_t size = bytes_.size() - at - sizeBytes;
+        if (size >> (8 * sizeBytes) != 0)
+            return false;
+        for (std::size_t i = 0; i < sizeBytes; ++i)
+            bytes_[at + i] = static_cast<std::uint8_t>(size >> (8 * (sizeBytes - 1 - i)));
+        return true;
+    }
+    std::size_t size() const { return bytes_.size(); }
+    void truncate(std::size_t size) { bytes_.resize(size); }
+
+  private:
+    std::vector<std::uint8_t>& bytes_;
+};
+
+std::uint32_t readVx(ByteCursor& in) {
+    const std::uint16_t first = in.u16be();
+    if ((first >> 8) != 0xFF)
+        return first;
+    return (static_cast<std::uint32_t>(first & 0xFF) << 16) | in.u16be();
+}
+
+// The bytes an S0 occupies at the cursor (terminator and pad included), or 0 without a terminator.
+std::size_t stringBytes(const ByteCursor& in, std::span<const std::uint8_t> data) {
+    for (std::size_t i = in.position(); i < data.size(); ++i)
+        if (data[i] == 0) {
+            const std::size_t length = i + 1 - in.position();
+            return std::min(length + length % 2, data.size() - in.position());
+        }
+    return 0;
+}
+
+std::string typeName(std::uint32_t id) {
+    std::string name = id4Text(id);
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return name;
+}
+
+void addOnce(std::vector<std::string>& names, std::string name) {
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(std::move(name));
+}
+
+std::string counted(std::size_t n, const char* noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// Where sub-chunks nest: a surface holds blocks, a block its header and texture map, a header its
+// texture map; everything else holds plain values.
+enum class Level { Surface, Block, Header, Values };
+
+class Fixer {
+  public:
+    Fixer(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, FixReport& report)
+        : in_(in), out_(out), report_(report) {}
+
+    bool run();
+
+  private:
+    bool fail(std::string why) {
+        report_.fault = std::move(why);
+        return false;
+    }
+    bool chunk(std::uint32_t id, std::span<const std::uint8_t> data);
+    void copy(std::uint32_t id, std::span<const std::uint8_t> data);
+    bool polygons(std::span<const std::uint8_t> data);
+    bool polygonTags(std::span<const std::uint8_t> data);
+    bool vertexMap(std::uint32_t id, std::span<const std::uint8_t> data);
+    bool withSubchunks(std::uint32_t id, std::span<const std::uint8_t> data);
+    void subchunks(ByteCursor& data, std::span<const std::uint8_t> bytes, Level level);
+    // Reads a map's type, dimension and name; false when its header is malformed.
+    static bool mapHeader(ByteCursor& in, std::span<const std::uint8_t> data, std::uint32_t& type,
+                          std::uint16_t& dimension, std::size_t& nameBytes);
+
+    std::span<const std::uint8_t> in_;
+    Output out_;
+    FixReport& report_;
+
+    // The latest layer's points, and the triangles of its latest polygon chunk with, per polygon,
+    // the index of its first triangle (one entry more than polygons).
+    std::vector<Vector3> points_;
+    std::vector<std::array<std::uint32_t, 3>> triangles_;
+    std::vector<std::uint32_t> firstTriangle_;
+
+    PolygonTriangulator triangulator_;
+    std::vector<std::uint32_t> cornerIndices_;
+    std::vector<Vector3> corners_;
+    std::vector<std::array<std::uint32_t, 3>> split_;
+};
+
+bool Fixer::run() {
+    ByteCursor in(in_);
+    const std::uint32_t form = in.u32be();
+    const std::uint64_t formSize = in.u32be();
+    const std::uint32_t type = in.u32be();
+    if (!in.ok() || form != id4("FORM") || type != id4("LWO2"))
+        return false;
+    report_.isLwo2 = true;
+    // Bytes after the FORM are not part of the object; a FORM size beyond the file is taken as far
+    // as the file goes, and a chunk cut short by the end is refused below.
+    const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(8 + formSize, in_.size()));
+    const std::size_t formAt = out_.open(id4("FORM"), 4);
+    out_.u4(id4("LWO2"));
+
+    std::size_t pos = 12;
+    while (end - pos >= 8) {
+        ByteCursor header(in_.subspan(pos, 8));
+        const std::uint32_t id = header.u32be();
+        const std::uint32_t size = header.u32be();
+        if (size > end - pos - 8)
+            return fail("chunk " + typeName(id) + " runs past the end of the file");
+        const auto data = in_.subspan(pos + 8, size);
+        pos += 8 + static_cast<std::size_t>(size);
+        // Odd chunks are followed by a pad byte; a chunk identifier never begins with 0.
+        if (size % 2 != 0 && pos < end && in_[pos] == 0)
+            ++pos;
+        if (!chunk(id, data))
+            return false;
+    }
+    if (!out_.close(formAt, 4))
+        return fail("the fixed object would be larger than a FORM can hold");
+    return true;
+}
+
+bool Fixer::chunk(std::uint32_t id, std::span<const std::uint8_t> data) {
+    switch (id) {
+    case id4("LAYR"):
+        points_.clear();
+        triangles_.clear();
+        firstTriangle_.clear();
+        copy(id, data);
+        return true;
+    case id4("PNTS"): {
+        ByteCursor in(data);
+        points_.resize(data.size() / 12);
+        for (Vector3& point : points_) {
+            point.x = in.f32be();
+            point.y = in.f32be();
+            point.z = in.f32be();
+        }
+        copy(id, data);
+        return true;
+    }
+    case id4("POLS"):
+        return polygons(data);
+    case id4("PTAG"):
+        return polygonTags(data);
+    case id4("VMAP"):
+    case id4("VMAD"):
+        return vertexMap(id, data);
+    case id4("SURF"):
+    case id4("CLIP"):
+    case id4("ENVL"):
+        return withSubchunks(id, data);
+    default:
+        copy(id, data);
+        return true;
+    }
+}
+
+void Fixer::copy(std::uint32_t id, std::span<const std::uint8_t> data) {
+    const std::size_t at = out_.open(id, 4);
+    out_.raw(data);
+    if (data.size() % 2 != 0) {
+        out_.u1(0);
+        ++report_.evenedSizes;
+    }
+    out_.close(at, 4);
+}
+
+bool Fixer::polygons(std::span<const std::uint8_t> data) {
+    ByteCursor in(data);
+    const std::uint32_t type = in.u32be();
+    if (!in.ok())
+        return fail("a POLS chunk ends before its polygon type");
+    if (type != id4("FACE"))
+        addOnce(report_.otherPolygonTypes, typeName(type));
+    triangles_.clear();
+    firstTriangle_.clear();
+    const std::size_t at = out_.open(id4("POLS"), 4);
+    out_.u4(type);
+    while (!in.atEnd()) {
+        const std::uint16_t word = in.u16be();
+        const std::uint16_t count = word & 0x03FF;
+        // The high six bits are flags of the polygon; each of its triangles keeps them.
+        const auto triangleWord = static_cast<std::uint16_t>((word & 0xFC00) | 3);
+        cornerIndices_.clear();
+        for (std::uint16_t i = 0; i < count; ++i) {
+            const std::uint32_t index = readVx(in);
+            if (in.ok() && index >= points_.size())
+                return fail("a polygon has a corner beyond its layer's points");
+            cornerIndices_.push_back(index);
+        }
+        if (!in.ok())
+            return fail("a POLS chunk ends inside a polygon");
+        firstTriangle_.push_back(static_cast<std::uint32_t>(triangles_.size()));
+        if (count < 3) {
+            ++report_.droppedPolygons;
+            continue;
+        }
+        split_.clear();
+        if (count == 3) {
+            split_.push_back({0, 1, 2});
+        } else {
+            corners_.clear();
+            for (std::uint32_t index : cornerIndices_)
+                corners_.push_back(points_[index]);
+            const PolygonTriangulator::Outcome outcome = triangulator_.split(corners_, split_);
+            ++report_.triangulated;
+            report_.concave += outcome == PolygonTriangulator::Outcome::Concave ? 1 : 0;
+            report_.fanned += outcome == PolygonTriangulator::Outcome::Fan ? 1 : 0;
+        }
+        for (const auto& corner : split_) {
+            const std::array<std::uint32_t, 3> triangle{cornerIndices_[corner[0]], cornerIndices_[corner[1]],
+                                                        cornerIndices_[corner[2]]};
+            triangles_.push_back(triangle);
+            out_.u2(triangleWord);
+            for (std::uint32_t index : triangle)
+                out_.vx(index);
+        }
+        if (triangles_.size() > kVxMax)
+            return fail("a polygon chunk would hold more triangles than an index can name");
+    }
+    firstTriangle_.push_back(static_cast<std::uint32_t>(triangles_.size()));
+    report_.triangles += triangles_.size();
+    return out_.close(at, 4) || fail("the fixed polygons would be larger than a chunk can hold");
+}
+
+bool Fixer::polygonTags(std::span<const std::uint8_t> data) {
+    ByteCursor in(data);
+    const std::uint32_t type = in.u32be();
+    if (!in.ok())
+        return fail("a PTAG chunk ends before its tag type");
+    const std::size_t polygonCount = firstTriangle_.empty() ? 0 : firstTriangle_.size() - 1;
+    const std::size_t at = out_.open(id4("PTAG"), 4);
+    out_.u4(type);
+    while (!in.atEnd()) {
+        const std::uint32_t polygon = readVx(in);
+        const std::uint16_t tag = in.u16be();
+        if (!in.ok())
+            return fail("a PTAG chunk ends inside an entry");
+        if (polygon >= polygonCount) {
+            ++report_.droppedEntries;
+            continue;
+        }
+        for (std::uint32_t t = firstTriangle_[polygon]; t < firstTriangle_[polygon + 1]; ++t) {
+            out_.vx(t);
+            out_.u2(tag);
+        }
+    }
+    return out_.close(at, 4) || fail("the fixed tags would be larger than a chunk can hold");
+}
+
+bool Fixer::mapHeader(ByteCursor& in, std::span<const std::uint8_t> data, std::uint32_t& type,
+                      std::uint16_t& dimension, std::size_t& nameBytes) {
+    type = in.u32be();
+    dimension = in.u16be();
+    nameBytes = in.ok() ? stringBytes(in, data) : 0;
+    return nameBytes != 0 && in.skip(nameBytes);
+}
+
+bool Fixer::vertexMap(std::uint32_t id, std::span<const std::uint8_t> data) {
+    ByteCursor in(data);
+    std::uint32_t type = 0;
+    std::uint16_t dimension = 0;
+    std::size_t nameBytes = 0;
+    if (!mapHeader(in, data, type, dimension, nameBytes))
+        return fail("a " + typeName(id) + " chunk ends inside its header");
+    if (dimension != 2) {
+        ++report_.droppedMaps;
+        addOnce(report_.droppedMapTypes, typeName(type));
+        return true;
+    }
+    if (id == id4("VMAP")) {
+        copy(id, data);
+        return true;
+    }
+    // A face-bound entry follows its polygon to each of the polygon's triangles that has its point.
+    const std::size_t polygonCount = firstTriangle_.empty() ? 0 : firstTriangle_.size() - 1;
+    const std::size_t at = out_.open(id, 4);
+    out_.raw(data.first(in.position()));
+    while (!in.atEnd()) {
+        const std::uint32_t point = readVx(in);
+        const std::uint32_t polygon = readVx(in);
+        const auto values = in.bytes(8);
+        if (!in.ok())
+            return fail("a VMAD chunk ends inside an entry");
+        if (polygon >= polygonCount || point >= points_.size()) {
+            ++report_.droppedEntries;
+            continue;
+        }
+        for (std::uint32_t t = firstTriangle_[polygon]; t < firstTriangle_[polygon + 1]; ++t) {
+            const auto& triangle = triangles_[t];
+            if (std::find(triangle.begin(), triangle.end(), point) == triangle.end())
+                continue;
+            out_.vx(point);
+            out_.vx(t);
+            out_.raw(values);
+        }
+    }
+    return out_.close(at, 4) || fail("the fixed map would be larger than a chunk can hold");
+}
+
+bool Fixer::withSubchunks(std::uint32_t id, std::span<const std::uint8_t> data) {
+    ByteCursor in(data);
+    Level level = Level::Values;
+    if (id == id4("SURF")) {
+        // Surface name and source name.
+        for (int i = 0; i < 2 && in.ok(); ++i) {
+            const std::size_t bytes = stringBytes(in, data);
+            if (bytes == 0 || !in.skip(bytes))
+                in.skip(data.size()); // fails the cursor
+        }
+        level = Level::Surface;
+    } else if (id == id4("CLIP")) {
+        in.u32be();
+    } else {
+        readVx(in);
+    }
+    if (!in.ok()) {
+        copy(id, data); // the reader reports what it makes of it
+        return true;
+    }
+    const std::size_t at = out_.open(id, 4);
+    out_.raw(data.first(in.position()));
+    subchunks(in, data, level);
+    return out_.close(at, 4) || fail("a fixed " + typeName(id) + " chunk would be too large");
+}
+
+void Fixer::subchunks(ByteCursor& data, std::span<const std::uint8_t> bytes, Level level) {
+    while (data.remaining() >= 6) {
+        const std::size_t start = data.position();
+        const std::uint32_t id = data.u32be();
+        const std::uint16_t size = data.u16be();
+        if (size > data.remaining()) {
+            // Runs past its parent: left as it stands for the reader to cut.
+            out_.raw(bytes.subspan(start));
+            data.skip(data.remaining());
+            return;
+        }
+        const auto content = bytes.subspan(data.position(), size);
+        ByteCursor sub = data.sub(size);
+        const std::size_t afterPad = data.position();
+        if (size % 2 != 0 && !data.atEnd() && data.u8() != 0)
+            data.seek(afterPad);
+
+        Level inner = Level::Values;
+        bool nested = false;
+        if (level == Level::Surface && id == id4("BLOK")) {
+            nested = true;
+            inner = Level::Block;
+        } else if (level == Level::Block &&
+                   (id == id4("IMAP") || id == id4("PROC") || id == id4("GRAD") || id == id4("SHDR"))) {
+            nested = true;
+            inner = Level::Header;
+        } else if ((level == Level::Block || level == Level::Header) && id == id4("TMAP")) {
+            nested = true;
+        }
+
+        const std::size_t written = out_.size();
+        const std::size_t evened = report_.evenedSizes;
+        const std::size_t at = out_.open(id, 2);
+        if (nested && inner == Level::Header) {
+            // A block header begins with its ordinal string.
+            const std::size_t ordinal = stringBytes(sub, content);
+            if (ordinal == 0) {
+                nested = false;
+            } else {
+                out_.raw(content.first(ordinal));
+                sub.skip(ordinal);
+            }
+        }
+        if (nested) {
+            subchunks(sub, content, inner);
+        } else {
+            out_.raw(content);
+            if (size % 2 != 0) {
+                out_.u1(0);
+                ++report_.evenedSizes;
+            }
+        }
+        if (!out_.close(at, 2)) {
+            // Too large once evened: the sub-chunk stays as it was.
+            out_.truncate(written);
+            report_.evenedSizes = evened;
+            out_.u4(id);
+            out_.u2(size);
+            out_.raw(content);
+        }
+    }
+    if (!data.atEnd()) {
+        out_.raw(bytes.subspan(data.position()));
+        data.skip(data.remaining());
+    }
+}
+
+} // namespace
+
+std::string FixReport::describe() const {
+    std::vector<std::string> parts;
+    if (triangulated > 0) {
+        std::string part =
+            "triangulated " + counted(triangulated, "polygon") + " (" + std::to_string(concave) + " concave";
+        if (fanned > 0)
+            part += ", " + std::to_string(fanned) + " fanned: no ear to clip";
+        parts.push_back(part + ")");
+    }
+    if (droppedPolygons > 0)
+        parts.push_back("dropped " + counted(droppedPolygons, "polygon") + " of fewer than three corners");
+    if (droppedMaps > 0) {
+        std::string types;
+        for (const std::string& type : droppedMapTypes)
+            types += (types.empty() ? "" : ", ") + type;
+        parts.push_back("dropped " + counted(droppedMaps, "map") + " (" + types + ")");
+    }
+    if (droppedEntries > 0)
+        parts.push_back("dropped " + std::to_string(droppedEntries) + " tag or map " +
+                        (droppedEntries == 1 ? "entry" : "entries") + " of missing polygons");
+    if (evenedSizes > 0)
+        parts.push_back("evened " + counted(evenedSizes, "odd chunk size"));
+    for (const std::string& type : otherPolygonTypes)
+        parts.push_back("read " + type + " polygons as plain faces");
+    if (parts.empty())
+        return changed ? "rewrote the FORM (bytes after it or a wrong FORM size)" : "unchanged";
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+FixReport fixObject(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {
+    FixReport report;
+    out.clear();
+    Fixer fixer(in, out, report);
+    if (!fixer.run()) {
+        out.clear();
+        return report;
+    }
+    report.changed = !std::equal(in.begin(), in.end(), out.begin(), out.end());
+    return report;
+}
+
+} // namespace ostrel::lwo

@@ -1,0 +1,232 @@
+// The object fixer: objects as other tools write them (n-gons, degenerate polygons, weight and colour
+// maps, odd sizes) become objects the reader loads with the same surfaces and texture coordinates.
+#include "lightwave/lwo_fixer.h"
+#include "lightwave/lwo_format.h"
+#include "tests/unit/lwo_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+namespace {
+
+using test::Bytes;
+using test::LwoLoad;
+
+// The chunks of a FORM as the reader walks them (no pad bytes), for looking at what the fixer wrote.
+std::vector<std::pair<std::string, Bytes>> chunksOf(const Bytes& form) {
+    std::vector<std::pair<std::string, Bytes>> chunks;
+    ByteCursor in(form);
+    in.skip(12);
+    while (in.remaining() >= 8) {
+        const std::uint32_t id = in.u32be();
+        const std::uint32_t size = in.u32be();
+        const auto data = in.bytes(size);
+        chunks.emplace_back(lwo::id4Text(id), Bytes(data.begin(), data.end()));
+    }
+    return chunks;
+}
+
+std::uint32_t vx(ByteCursor& in) {
+    const std::uint16_t first = in.u16be();
+    return (first >> 8) != 0xFF ? first : (static_cast<std::uint32_t>(first & 0xFF) << 16) | in.u16be();
+}
+
+// PTAG entries as (polygon, tag) pairs.
+std::vector<std::pair<std::uint32_t, std::uint16_t>> tagEntries(const Bytes& chunk) {
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> entries;
+    ByteCursor in(chunk);
+    in.skip(4);
+    while (!in.atEnd()) {
+        const std::uint32_t polygon = vx(in);
+        entries.emplace_back(polygon, in.u16be());
+    }
+    return entries;
+}
+
+Bytes fixed(const Bytes& in, lwo::FixReport* report = nullptr) {
+    Bytes out;
+    const lwo::FixReport result = lwo::fixObject(in, out);
+    EXPECT_TRUE(result.isLwo2);
+    EXPECT_EQ(result.fault, "");
+    if (report != nullptr)
+        *report = result;
+    return out;
+}
+
+using ObjectFix = LwoLoad;
+
+// Polygon 0 is a quad (two triangles), polygon 1 a two-point line (dropped), polygon 2 a triangle.
+TEST_F(ObjectFix, TagsAndFaceBoundUvsFollowTheirPolygonsToTheTriangles) {
+    LwoWriter w;
+    w.tags({"Skin", "Metal", "Arm"});
+    w.layer(0, "Body");
+    w.points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {3, 0, 0}});
+    w.beginChunk("POLS").id4("FACE");
+    w.u2(0x0400 | 4).vx(0).vx(1).vx(2).vx(3); // a flag bit above the corner count
+    w.u2(2).vx(4).vx(5);
+    w.u2(3).vx(1).vx(4).vx(2);
+    w.end();
+    w.polygonTags({{0, 1}, {1, 0}, {2, 0}});
+    w.polygonTags({{2, 2}, {0, 2}, {7, 2}}, "PART"); // polygon 7 does not exist
+    w.beginChunk("VMAP").id4("WGHT").u2(1).s0("Weight").vx(0).f4(1.0f).end();
+    w.beginChunk("VMAP").id4("RGB ").u2(3).s0("Paint").vx(0).f4(1).f4(0).f4(0).end();
+    w.faceUvMap("UV", {{3, 0, 0.25f, 0.75f}, {0, 0, 0.5f, 0.5f}, {4, 2, 0.9f, 0.1f}, {4, 1, 0.3f, 0.3f}});
+    w.beginChunk("VMAD").id4("RGBA").u2(4).s0("Tint").vx(0).vx(0).f4(1).f4(1).f4(1).f4(1).end();
+
+    lwo::FixReport report;
+    const Bytes out = fixed(w.finish(), &report);
+    EXPECT_EQ(report.describe(), "triangulated 1 polygon (0 concave), dropped 1 polygon of fewer than three "
+                                 "corners, dropped 3 maps (WGHT, RGB, RGBA), dropped 1 tag or map entry of "
+                                 "missing polygons");
+    EXPECT_EQ(report.triangles, 3u);
+
+    std::vector<std::string> ids;
+    std::vector<Bytes> tagChunks;
+    for (const auto& [id, data] : chunksOf(out)) {
+        ids.push_back(id);
+        if (id == "PTAG")
+            tagChunks.push_back(data);
+        if (id == "POLS") {
+            ByteCursor in(data);
+            in.skip(4);
+            std::vector<std::uint16_t> words;
+            while (!in.atEnd()) {
+                words.push_back(in.u16be());
+                vx(in), vx(in), vx(in);
+            }
+            EXPECT_EQ(words, (std::vector<std::uint16_t>{0x0403, 0x0403, 3}));
+        }
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"TAGS", "LAYR", "PNTS", "POLS", "PTAG", "PTAG", "VMAD"}));
+    ASSERT_EQ(tagChunks.size(), 2u);
+    using Entries = std::vector<std::pair<std::uint32_t, std::uint16_t>>;
+    EXPECT_EQ(tagEntries(tagChunks[0]), (Entries{{0, 1}, {1, 1}, {2, 0}}));
+    EXPECT_EQ(tagEntries(tagChunks[1]), (Entries{{2, 2}, {0, 2}, {1, 2}}));
+
+    ASSERT_TRUE(load(out)) << logText();
+    const Object& body = *scene.objects[0];
+    ASSERT_EQ(body.faceCount(), 3u);
+    EXPECT_EQ(body.faces[0].index, (std::array<std::uint32_t, 3>{0, 1, 2}));
+    EXPECT_EQ(body.faces[1].index, (std::array<std::uint32_t, 3>{0, 2, 3}));
+    EXPECT_EQ(body.faces[2].index, (std::array<std::uint32_t, 3>{1, 4, 2}));
+    EXPECT_EQ(*body.faces[0].surface->name, "Metal");
+    EXPECT_EQ(body.faces[1].surface, body.faces[0].surface);
+    EXPECT_EQ(*body.faces[2].surface->name, "Skin");
+    // Point 0's entry reaches both triangles, point 3's only the one that has it.
+    EXPECT_EQ(body.faces[0].layer1Uv[0], 0.5f);
+    EXPECT_EQ(body.faces[1].layer1Uv[0], 0.5f);
+    EXPECT_EQ(body.faces[1].layer1Uv[2], 0.25f);
+    EXPECT_EQ(body.faces[1].layer1Uv[5], 0.75f);
+    EXPECT_EQ(body.faces[0].layer1Uv[2], 0.0f);
+    EXPECT_EQ(body.faces[2].layer1Uv[1], 0.9f);
+}
+
+TEST_F(ObjectFix, NgonObjectLoadsWithTheExpectedCounts) {
+    LwoWriter w;
+    w.tags({"Skin"});
+    w.layer(0);
+    // An L-shaped hexagon, a pentagon, two quads, and in a second layer a triangle.
+    w.points({{0, 0, 0},
+              {2, 0, 0},
+              {2, 1, 0},
+              {1, 1, 0},
+              {1, 2, 0},
+              {0, 2, 0},
+              {3, 0, 0},
+              {4, 0, 0},
+              {4, 1, 0},
+              {3.5f, 2, 0},
+              {3, 1, 0}});
+    w.polygons({{0, 1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {1, 6, 10, 2}, {2, 10, 9, 3}});
+    w.polygonTags({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+    w.layer(1);
+    w.points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    w.triangles({{0, 1, 2}});
+    const Bytes original = w.finish();
+    ASSERT_FALSE(load(original));
+    EXPECT_TRUE(logged("contains polygons with more than three vertices"));
+
+    lwo::FixReport report;
+    const Bytes out = fixed(original, &report);
+    EXPECT_EQ(report.describe(), "triangulated 4 polygons (1 concave)");
+    EXPECT_TRUE(report.needsFix());
+    Scene fresh;
+    VfsFile file = test::vfsFile(out);
+    ASSERT_TRUE(LwoReader::Load(&file, &fresh)) << logText();
+    ASSERT_EQ(fresh.objectCount(), 2u);
+    EXPECT_EQ(fresh.objects[0]->vertexCount(), 11u);
+    EXPECT_EQ(fresh.objects[0]->faceCount(), 4u + 3u + 2u + 2u);
+    EXPECT_EQ(fresh.objects[1]->faceCount(), 1u);
+    for (const Face& face : fresh.objects[0]->faces)
+        EXPECT_EQ(*face.surface->name, "Skin");
+
+    // Fixing is deterministic, and a fixed object needs nothing more.
+    EXPECT_EQ(fixed(original), out);
+    lwo::FixReport again;
+    EXPECT_EQ(fixed(out, &again), out);
+    EXPECT_EQ(again.describe(), "unchanged");
+    EXPECT_FALSE(again.needsFix());
+}
+
+// An odd chunk or sub-chunk is followed by a pad byte that the reader would take for the next
+// chunk's first byte; the fixer counts the pad into the chunk.
+TEST_F(ObjectFix, OddSizesBecomeEvenSoTheChunksAfterThemAreRead) {
+    LwoWriter w = test::quadObject();
+    w.beginChunk("DESC").u1('a').u1('b').u1(0).end().u1(0);
+    w.beginChunk("SURF").s0("Skin").s0("");
+    w.beginSubchunk("VCOL").u1(1).u1(2).u1(3).end().u1(0);
+    w.beginSubchunk("DIFF").f4(0.25f).vx(0).end();
+    w.end();
+    const Bytes original = w.finish();
+
+    lwo::FixReport report;
+    const Bytes out = fixed(original, &report);
+    EXPECT_EQ(report.describe(), "evened 2 odd chunk sizes");
+    ASSERT_TRUE(load(out)) << logText();
+    EXPECT_EQ(scene.surfaces[0]->diffuse, 0.25f);
+    EXPECT_EQ(out.size(), original.size());
+}
+
+TEST(ObjectFixFaults, MalformedObjectsAreRefusedAndOtherFilesAreNoObjects) {
+    const auto withPolygon = [](std::uint32_t corner) {
+        LwoWriter w;
+        w.layer(0);
+        w.points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+        w.polygons({{0, 1, 2, corner}});
+        return w.finish();
+    };
+    Bytes cut = withPolygon(2);
+    cut.resize(cut.size() - 3);
+    Bytes truncatedPolygon =
+        LwoWriter().layer(0).points({{0, 0, 0}}).beginChunk("POLS").id4("FACE").u2(4).vx(0).end().finish();
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* fault;
+    } cases[] = {
+        {"corner beyond the points", withPolygon(3), "a polygon has a corner beyond its layer's points"},
+        {"chunk cut by the end of the file", cut, "chunk POLS runs past the end of the file"},
+        {"polygon cut by its chunk", truncatedPolygon, "a POLS chunk ends inside a polygon"},
+    };
+    for (const auto& c : cases) {
+        Bytes out{1, 2, 3};
+        const lwo::FixReport report = lwo::fixObject(c.bytes, out);
+        EXPECT_TRUE(report.isLwo2) << c.name;
+        EXPECT_EQ(report.fault, c.fault) << c.name;
+        EXPECT_TRUE(out.empty()) << c.name;
+    }
+    for (const Bytes& other :
+         {Bytes{'L', 'W', 'S', 'C'}, Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 4, 'L', 'W', 'O', 'B'}, Bytes{}}) {
+        Bytes out;
+        EXPECT_FALSE(lwo::fixObject(other, out).isLwo2);
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+} // namespace
+} // namespace ostrel
