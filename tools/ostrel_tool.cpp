@@ -16,6 +16,18 @@ constexpr Command kCommands[] = {
     {"list", "FILE", "list the members of a datafile", ostrel::tool::runList},
     {"extract", "FILE DIR [--force]", "write every member of a datafile into DIR", ostrel::tool::runExtract},
     {"verify", "FILE", "check every member's checksum and decompression", ostrel::tool::runVerify},
+    {"fix", "IN... -o DIR [--force]",
+     "write engine-ready copies of LightWave content (files, or every file under a folder) into DIR,\n"
+     "      each under its own name: LWO2 objects get their polygons of more than three corners\n"
+     "      triangulated (ear clipping in each polygon's plane; one that cannot be split is fanned),\n"
+     "      polygons of fewer than three dropped, tags and face-bound UVs carried to the triangles,\n"
+     "      vertex maps of a dimension other than 2 (weights, colours, morphs) removed and odd chunk\n"
+     "      sizes evened; LWS scenes get CR LF line ends and the item lines of later versions\n"
+     "      (AddNullObject ID NAME, LoadObjectLayer LAYER ID PATH, AddCamera ID, AddLight ID) in the\n"
+     "      version-3 form, with ParentItem and TargetItem renumbered; other files are copied as they\n"
+     "      are; one line per file on stdout: 'FILE: what changed' or 'FILE: unchanged', for scenes\n"
+     "      followed by what the engine will not use (bones, plug-ins); an input is never overwritten",
+     ostrel::tool::runFix},
     {"check", "FILE|DIR [SCENE...] [--actors]",
      "load scenes (default: every scene SCRIPT.TSS loads) and report why one does not load;\n"
      "      one line per scene on stdout: 'SCENE: ok objects=O vertices=V triangles=T surfaces=S\n"
@@ -24,7 +36,8 @@ constexpr Command kCommands[] = {
      "      'SCENE: actor KEYWORD item=N phase=pre|post parsed=yes|no' (no: its parameters or files\n"
      "      were not usable, so it does less or nothing); an ACTSPS line with a sub-scene ends in\n"
      "      ' subscene objects=O vertices=V triangles=T copies=N', the sub-scene's own counts (not in\n"
-     "      the scene's line), each drawn N times per frame",
+     "      the scene's line), each drawn N times per frame; a scene file or object that fix would\n"
+     "      mend gets 'SCENE: hint: run 'ostrel-tool fix' on FILE (why)' on stderr",
      ostrel::tool::runCheck},
     {"dump-scene", "FILE|DIR SCENE --at T[,T...] [--camera N]",
      "animate a scene at each scene time T (frames) in order, through camera N (default 1), and print\n"

@@ -32,6 +32,7 @@ int runCheck(Args args);     // tool_scene.cpp
 int runDumpScene(Args args); // tool_scene.cpp
 int runMix(Args args);       // tool_mix.cpp
 int runRender(Args args);    // tool_render.cpp
+int runFix(Args args);       // tool_fix.cpp
 
 // One line "ostrel-tool: message" on standard error.
 void printError(std::string_view message);
@@ -47,6 +48,9 @@ struct ParsedArgs {
 // Splits args; false (after printing the reason) on an option the command does not take, a
 // missing option value or a wrong number of positional arguments.
 bool parseArgs(Args args, std::size_t positionalCount, bool takesOutput, bool takesForce, ParsedArgs& parsed);
+// The same for a command that takes from minPositional to maxPositional positional arguments.
+bool parseArgs(Args args, std::size_t minPositional, std::size_t maxPositional, bool takesOutput,
+               bool takesForce, ParsedArgs& parsed);
 
 // A whole number or a float that is the entire text.
 template <typename Number> bool parseNumber(std::string_view text, Number& value) {

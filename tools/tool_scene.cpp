@@ -2,6 +2,8 @@
 // the engine's motion with another implementation's.
 #include "actors/sub_scene_particle_actor.h"
 #include "datafile/vfs.h"
+#include "lightwave/lwo_fixer.h"
+#include "lightwave/lws_fixer.h"
 #include "platform/offscreen_context.h"
 #include "runtime/system.h"
 #include "scene/scene.h"
@@ -108,6 +110,58 @@ void warnAboutMissingContent(const VFS& vfs, const std::string& name, const Scen
             warn(name, "point cache \"" + object->pointCache->fileName + "\" is not in the datafile");
 }
 
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+void hint(const std::string& scene, const std::string& file, const std::vector<std::string>& why) {
+    std::fprintf(stderr, "%s: hint: run 'ostrel-tool fix' on %s (%s)\n", scene.c_str(), file.c_str(),
+                 joined(why).c_str());
+}
+
+// Names the remedy for content that fix mends: a scene file the reader misreads, and the objects
+// it places that the reader refuses or misreads.
+void hintFixes(const VFS& vfs, const std::string& name) {
+    const VfsFile* file = vfs.Find(name);
+    if (file == nullptr || !file->loaded)
+        return;
+    const auto bytes = file->bytes();
+    std::string text;
+    const lws::FixReport scene =
+        lws::fixScene(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), text);
+    if (!scene.isScene)
+        return;
+    std::vector<std::string> why;
+    if (scene.lineEnds)
+        why.emplace_back("lines that do not end in CR LF");
+    if (scene.itemIds > 0)
+        why.emplace_back("item lines with identifiers, as later scene versions write them");
+    if (!why.empty())
+        hint(name, file->name, why);
+    std::vector<std::uint8_t> fixed;
+    for (const std::string& objectName : scene.objectFiles) {
+        const VfsFile* object = vfs.Find(objectName);
+        if (object == nullptr || !object->loaded)
+            continue;
+        const lwo::FixReport report = lwo::fixObject(object->bytes(), fixed);
+        if (!report.isLwo2 || !report.fault.empty() || !report.needsFix())
+            continue;
+        why.clear();
+        if (report.triangulated > 0)
+            why.push_back(std::to_string(report.triangulated) + " polygons with more than three corners");
+        if (report.droppedPolygons > 0)
+            why.push_back(std::to_string(report.droppedPolygons) + " polygons with fewer than three corners");
+        if (report.droppedMaps > 0)
+            why.push_back("vertex maps of a dimension other than 2 (" + joined(report.droppedMapTypes) + ")");
+        if (report.evenedSizes > 0)
+            why.emplace_back("odd chunk sizes");
+        hint(name, object->name, why);
+    }
+}
+
 bool parseTimes(const std::string& text, std::vector<float>& times) {
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -176,9 +230,12 @@ int runCheck(Args args) {
                                               requested.end());
         if (!loaded) {
             std::printf("%s: FAILED\n", name.c_str());
+            std::fflush(stdout);
+            hintFixes(vfs, name);
             result = kExitFault;
             continue;
         }
+        hintFixes(vfs, name);
         warnAboutMissingContent(vfs, name, *scene, images);
         printSummary(name, *scene);
         if (listActors)

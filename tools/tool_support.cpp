@@ -15,6 +15,11 @@ void printError(std::string_view message) {
 
 bool parseArgs(Args args, std::size_t positionalCount, bool takesOutput, bool takesForce,
                ParsedArgs& parsed) {
+    return parseArgs(args, positionalCount, positionalCount, takesOutput, takesForce, parsed);
+}
+
+bool parseArgs(Args args, std::size_t minPositional, std::size_t maxPositional, bool takesOutput,
+               bool takesForce, ParsedArgs& parsed) {
     parsed = {};
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -41,8 +46,8 @@ bool parseArgs(Args args, std::size_t positionalCount, bool takesOutput, bool ta
         printError("missing -o FILE");
         return false;
     }
-    if (parsed.positional.size() != positionalCount) {
-        printError(parsed.positional.size() < positionalCount ? "missing argument" : "too many arguments");
+    if (parsed.positional.size() < minPositional || parsed.positional.size() > maxPositional) {
+        printError(parsed.positional.size() < minPositional ? "missing argument" : "too many arguments");
         return false;
     }
     return true;
