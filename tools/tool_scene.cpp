@@ -117,6 +117,10 @@ std::string joined(const std::vector<std::string>& parts) {
     return text;
 }
 
+std::string polygons(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " polygon" : " polygons");
+}
+
 void hint(const std::string& scene, const std::string& file, const std::vector<std::string>& why) {
     std::fprintf(stderr, "%s: hint: run 'ostrel-tool fix' on %s (%s)\n", scene.c_str(), file.c_str(),
                  joined(why).c_str());
@@ -151,9 +155,9 @@ void hintFixes(const VFS& vfs, const std::string& name) {
             continue;
         why.clear();
         if (report.triangulated > 0)
-            why.push_back(std::to_string(report.triangulated) + " polygons with more than three corners");
+            why.push_back(polygons(report.triangulated) + " with more than three corners");
         if (report.droppedPolygons > 0)
-            why.push_back(std::to_string(report.droppedPolygons) + " polygons with fewer than three corners");
+            why.push_back(polygons(report.droppedPolygons) + " with fewer than three corners");
         if (report.droppedMaps > 0)
             why.push_back("vertex maps of a dimension other than 2 (" + joined(report.droppedMapTypes) + ")");
         if (report.evenedSizes > 0)

@@ -99,6 +99,41 @@ TEST_F(ToolSceneTest, CheckFailsAndShowsWhy) {
         << result.err;
 }
 
+// A quad object and a scene with LF line ends: check names fix as the remedy, and after fix the
+// same content loads.
+TEST_F(ToolSceneTest, CheckNamesFixAsTheRemedyAndFixedContentLoads) {
+    LwoWriter quad;
+    quad.layer(0).points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}).polygons({{0, 1, 2, 3}});
+    show_.write("quad.lwo", quad.finish());
+    show_.write("QUAD.LWS", bytesOf("LWSC\r\n3\r\nLoadObjectLayer 1 Objects/quad.lwo\r\nAddCamera\r\n"));
+    show_.write("LF.LWS", bytesOf("LWSC\n3\nLoadObjectLayer 1 ship.lwo\nAddCamera\n"));
+
+    const test::RunResult before = run({"check", show_.path().string(), "QUAD.LWS", "LF.LWS"});
+    EXPECT_EQ(before.exitCode, 1);
+    EXPECT_EQ(before.out.rfind("QUAD.LWS: FAILED\nLF.LWS: ok objects=0", 0), 0u) << before.out;
+    EXPECT_NE(before.err.find("\nQUAD.LWS: hint: run 'ostrel-tool fix' on quad.lwo (1 polygon with more than "
+                              "three corners)\n"),
+              std::string::npos)
+        << before.err;
+    EXPECT_NE(
+        before.err.find("\nLF.LWS: hint: run 'ostrel-tool fix' on LF.LWS (lines that do not end in CR LF)\n"),
+        std::string::npos)
+        << before.err;
+
+    test::TempDir fixedShow;
+    const test::RunResult fix =
+        run({"fix", show_.path().string(), "-o", fixedShow.path().string(), "--force"});
+    ASSERT_EQ(fix.exitCode, 0) << fix.err;
+    const test::RunResult after = run({"check", fixedShow.path().string(), "QUAD.LWS", "LF.LWS"});
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_EQ(after.out,
+              "QUAD.LWS: ok objects=1 vertices=4 triangles=2 surfaces=0 layers=0 cameras=1 lights=0 "
+              "actors=0 caches=0\n"
+              "LF.LWS: ok objects=1 vertices=3 triangles=1 surfaces=1 layers=1 cameras=1 lights=0 "
+              "actors=0 caches=0\n");
+    EXPECT_EQ(after.err.find("hint"), std::string::npos) << after.err;
+}
+
 TEST_F(ToolSceneTest, DumpSceneCarriesStateFromTimeToTime) {
     const test::RunResult result = run({"dump-scene", show_.path().string(), "SHOW.LWS", "--at", "0,15"});
     ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -1,5 +1,6 @@
 // Runs the built ostrel-tool as a user would and checks exit codes, messages and files.
 #include "datafile/tpf_format.h"
+#include "lightwave/lwo_writer.h"
 #include "tests/unit/datafile_test_support.h"
 #include "tests/unit/temp_dir.h"
 #include "tests/unit/tool_runner.h"
@@ -137,6 +138,67 @@ TEST_F(ToolTest, VerifyNamesEveryBadMember) {
     expectErrorLines(run({"list", work_.file("cut.DAT")}), "cut.DAT");
 
     expectErrorLines(run({"verify", work_.file("absent.DAT")}), "absent.DAT");
+}
+
+// A folder of content as an author keeps it: objects and scenes in sub-folders, other files beside.
+TEST_F(ToolTest, FixWritesFlatEngineReadyCopiesAndReportsEachFile) {
+    namespace fs = std::filesystem;
+    fs::create_directories(work_.path() / "in/Objects");
+    fs::create_directories(work_.path() / "in/Scenes");
+    LwoWriter quad;
+    quad.layer(0).points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}).polygons({{0, 1, 2, 3}});
+    const Bytes object = quad.finish();
+    work_.write("in/Objects/quad.lwo", object);
+    work_.write("in/Scenes/a.lws", bytesOf("LWSC\n3\nAddNullObject 10000000 ACTFADE 1 2 3\n"));
+    work_.write("in/notes.txt", bytesOf("left\nalone"));
+    const std::string in = work_.file("in");
+    const std::string out = work_.file("out");
+
+    const RunResult first = run({"fix", in, "-o", out});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, in + "/Objects/quad.lwo: triangulated 1 polygon (0 concave)\n" + in +
+                             "/Scenes/a.lws: line ends to CR LF, item identifiers removed from 1 line\n" +
+                             in + "/notes.txt: unchanged\n");
+    EXPECT_EQ(test::readText(work_.path() / "out/a.lws"), "LWSC\r\n3\r\nAddNullObject ACTFADE 1 2 3\r\n");
+    EXPECT_EQ(test::readText(work_.path() / "out/notes.txt"), "left\nalone");
+    const std::string fixedObject = test::readText(work_.path() / "out/quad.lwo");
+    EXPECT_GT(fixedObject.size(), object.size());
+
+    // Nothing is overwritten without --force; with it, the same bytes come out again.
+    const RunResult again = run({"fix", in, "-o", out});
+    expectErrorLines(again, "already exists (use --force to overwrite)");
+    ASSERT_EQ(run({"fix", in, "-o", out, "--force"}).exitCode, 0);
+    EXPECT_EQ(test::readText(work_.path() / "out/quad.lwo"), fixedObject);
+}
+
+TEST_F(ToolTest, FixNeverWritesOverAnInputOrTwoInputsIntoOneFile) {
+    namespace fs = std::filesystem;
+    fs::create_directories(work_.path() / "in/a");
+    fs::create_directories(work_.path() / "in/b");
+    work_.write("in/a/same.txt", bytesOf("first"));
+    work_.write("in/b/same.txt", bytesOf("second"));
+    const RunResult collision = run({"fix", work_.file("in"), "-o", work_.file("out")});
+    expectErrorLines(collision, "would both be written as");
+    EXPECT_FALSE(fs::exists(work_.path() / "out"));
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"fix", work_.file("in/a"), "-o", work_.file("in/a"), "--force"},
+          std::vector<std::string>{"fix", work_.file("in/a/same.txt"), "-o", work_.file("in/a/../a")}}) {
+        expectErrorLines(run(args), "is one of the inputs; fix never overwrites its input");
+        EXPECT_EQ(test::readText(work_.path() / "in/a/same.txt"), "first");
+    }
+}
+
+TEST_F(ToolTest, FixReportsAMalformedObjectAndStillWritesTheOthers) {
+    LwoWriter broken;
+    broken.layer(0).points({{0, 0, 0}}).polygons({{0, 1, 2}});
+    work_.write("broken.lwo", broken.finish());
+    work_.write("other.txt", bytesOf("x"));
+    const RunResult result =
+        run({"fix", work_.file("broken.lwo"), work_.file("other.txt"), "-o", work_.file("out")});
+    expectErrorLines(result, "broken.lwo: not fixed: a polygon has a corner beyond its layer's points");
+    EXPECT_EQ(result.out, work_.file("other.txt") + ": unchanged\n");
+    EXPECT_FALSE(std::filesystem::exists(work_.path() / "out/broken.lwo"));
 }
 
 TEST_F(ToolTest, UsageErrorsExitWithTwo) {
