@@ -8,6 +8,9 @@
 // which writes the PNGs into the source tree instead of comparing; look at them before committing.
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
+#include "lightwave/lwo_fixer.h"
+#include "lightwave/lwo_reader.h"
+#include "lightwave/lwo_writer.h"
 #include "platform/offscreen_context.h"
 #include "runtime/display.h"
 #include "runtime/system.h"
@@ -20,6 +23,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -319,6 +323,73 @@ TEST_F(DrawTest, UnlitObjectShowsItsColourTimesDiffuseWhateverTheLights) {
     const Rgb expected = test::scaled(test::rgbOf(colour), diffuse);
     for (const Vector3& p : {Vector3{0, 0, 5}, Vector3{-0.9f, 0.9f, 5}, Vector3{0.9f, -0.9f, 5}})
         EXPECT_TRUE(test::near(f.seen(p), expected, kTolerance)) << p.x << ", " << p.y;
+}
+
+// A star written as one ten-corner polygon, as modelling tools write it: after fix, the engine draws
+// exactly its outline (a fan from one corner would spill over the notches between the points).
+TEST_F(DrawTest, FixedConcaveObjectDrawsNoPixelOutsideItsOutline) {
+    open();
+    std::vector<Vector3> star;
+    for (int i = 0; i < 10; ++i) {
+        const double angle =
+            std::numbers::pi * (0.5 - i / 5.0); // clockwise from the top, seen from the front
+        const double radius = i % 2 == 0 ? 1.3 : 0.5;
+        star.push_back({static_cast<float>(radius * std::cos(angle)),
+                        static_cast<float>(radius * std::sin(angle)), 5.0f});
+    }
+    lwo::SurfaceDesc surface;
+    surface.name = "Star";
+    surface.color = Vector3{1.0f, 1.0f, 1.0f};
+    surface.values = {{"DIFF", 1.0f, 0}};
+    LwoWriter writer;
+    writer.tags({"Star"}).layer(0).points(star).polygons({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}});
+    writer.polygonTags({{0, 0}}).surface(surface);
+    std::vector<std::uint8_t> fixedBytes;
+    const lwo::FixReport report = lwo::fixObject(writer.finish(), fixedBytes);
+    ASSERT_EQ(report.concave, 1u);
+    VfsFile file;
+    file.name = "star.lwo";
+    file.data = fixedBytes;
+    file.size = static_cast<std::uint32_t>(fixedBytes.size());
+    file.loaded = true;
+    ASSERT_TRUE(LwoReader::Load(&file, scene.get()));
+    scene->objects[0]->flags |= Object::kPlaced | Object::kUnlit;
+    prepare();
+    const Frame f = frame();
+
+    // The outline in pixels, and each pixel centre's distance from it.
+    static constexpr std::array<double, 16> kIdentity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<std::array<double, 2>> outline;
+    for (const Vector3& p : star) {
+        double x = 0, y = 0, z = 0;
+        gluProject(p.x, p.y, -static_cast<double>(p.z), kIdentity.data(), f.projection.data(),
+                   f.viewport.data(), &x, &y, &z);
+        outline.push_back({x, y});
+    }
+    std::size_t inside = 0, outside = 0;
+    for (int py = 0; py < f.height; ++py) {
+        for (int px = 0; px < f.width; ++px) {
+            const double x = px + 0.5, y = py + 0.5;
+            bool in = false;
+            double nearest = 1e9;
+            for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+                const auto &a = outline[i], &b = outline[j];
+                if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0])
+                    in = !in;
+                const double dx = b[0] - a[0], dy = b[1] - a[1];
+                const double t =
+                    std::clamp(((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+                nearest = std::min(nearest, std::hypot(x - a[0] - t * dx, y - a[1] - t * dy));
+            }
+            if (nearest < 1.0)
+                continue; // edge pixels may go either way
+            const Rgb expected = in ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+            (in ? inside : outside) += 1;
+            EXPECT_TRUE(test::near(f.at(px, py), expected, kTolerance)) << "pixel " << px << ", " << py;
+        }
+    }
+    EXPECT_GT(inside, 500u);
+    EXPECT_GT(outside, 5000u);
 }
 
 TEST_F(DrawTest, TextureIsModulatedByDiffuseAndTheColourIgnored) {
