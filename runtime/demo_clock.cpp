@@ -26,7 +26,19 @@ void DemoClock::SetFrameRate(unsigned frames) {
     framesPerSecond_ = static_cast<float>(frames);
 }
 
+void DemoClock::advanceByFrames(unsigned framesPerSecond) {
+    stepRate_ = framesPerSecond;
+    timeSet_ = time_;
+    ticksSinceSet_ = 0;
+}
+
 void DemoClock::Tick() {
+    if (stepRate_ != 0) {
+        ++ticksSinceSet_;
+        const double seconds = static_cast<double>(ticksSinceSet_) / static_cast<double>(stepRate_);
+        time_ = static_cast<float>(static_cast<double>(timeSet_) + seconds * 1000.0 / msPerFrame_);
+        return;
+    }
     // Unsigned difference, so a wrap of the millisecond counter still gives the true elapsed time.
     const std::uint32_t elapsed = source_() - lastTick_;
     const float delta = static_cast<float>(elapsed) / static_cast<float>(msPerFrame_);
@@ -36,6 +48,8 @@ void DemoClock::Tick() {
 
 void DemoClock::SetTime(float value) {
     time_ = value;
+    timeSet_ = value;
+    ticksSinceSet_ = 0;
     lastTick_ = source_();
 }
 

@@ -18,6 +18,9 @@ class DemoClock {
 
     // msPerFrame = 1000 / frames in whole milliseconds, so 30 gives 33 ms, not 33.33.
     void SetFrameRate(unsigned frames);
+    // For captures: from now on every Tick adds exactly 1/framesPerSecond s of show time, whatever
+    // the real time, so the same frames always see the same clock. 0 goes back to real time.
+    void advanceByFrames(unsigned framesPerSecond);
     void Tick();
     float GetTime() const { return time_; }
     void SetTime(float value);
@@ -31,6 +34,11 @@ class DemoClock {
     std::uint32_t msPerFrame_ = 33;
     float framesPerSecond_ = 30.0f;
     float time_ = 0.0f;
+    // Frame steps: the time is the value last set plus the ticks since then, each worth
+    // 1 / stepRate_ s, computed from the count so that no rounding piles up over a long show.
+    unsigned stepRate_ = 0;
+    float timeSet_ = 0.0f;
+    std::uint64_t ticksSinceSet_ = 0;
 };
 
 } // namespace ostrel

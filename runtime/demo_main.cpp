@@ -17,10 +17,13 @@ void setDemoSource(DemoSource source) {
 
 int DemoMain(ControlFlags& flags) {
     static VFS vfs;
-    System& system = *System::current();
-    ScriptContext context{&system, &vfs, &flags};
     if (!vfs.Mount(demoSource.kind, demoSource.path))
         return 1;
+    return RunShow(*System::current(), vfs, flags);
+}
+
+int RunShow(System& system, VFS& vfs, ControlFlags& flags) {
+    ScriptContext context{&system, &vfs, &flags};
     system.sound().setBufferLength(1.0f);
     const bool completed = RunScript(context, "SCRIPT.TSS");
     context.freeSceneSlots();

@@ -19,4 +19,11 @@ void setDemoSource(DemoSource source);
 // script ran to its end.
 int DemoMain(ControlFlags& flags);
 
+class System;
+class VFS;
+
+// DemoMain after the mount, for any System and mounted content (a capture runs it on its own):
+// run the script, free the scene slots and close the VFS. 0 when the script ran to its end.
+int RunShow(System& system, VFS& vfs, ControlFlags& flags);
+
 } // namespace ostrel

@@ -4,6 +4,7 @@
 #include "runtime/crash_guard.h"
 #include "runtime/debug_log.h"
 #include "runtime/display.h"
+#include "runtime/frame_target.h"
 #include "runtime/stop_signals.h"
 
 #include <GL/gl.h>
@@ -159,9 +160,28 @@ void System::Clear() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void System::presentTo(FrameTarget& target, unsigned framesPerSecond) {
+    frameTarget_ = &target;
+    targetFrameRate_ = framesPerSecond;
+    clock_.advanceByFrames(framesPerSecond);
+}
+
 void System::Flip() {
     clock_.Tick();
-    window_.swap();
+    if (frameTarget_ != nullptr)
+        frameTarget_->present();
+    else
+        window_.swap();
+}
+
+void System::Sleep(std::uint32_t milliseconds) {
+    if (frameTarget_ == nullptr) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return;
+    }
+    const std::uint64_t frames = (std::uint64_t{milliseconds} * targetFrameRate_ + 999) / 1000;
+    for (std::uint64_t i = 0; i < frames; ++i)
+        Flip();
 }
 
 } // namespace ostrel

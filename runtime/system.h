@@ -17,6 +17,7 @@
 
 namespace ostrel {
 
+class FrameTarget;
 struct ScriptContext;
 
 class System {
@@ -44,11 +45,19 @@ class System {
     // (a message box), this thread does it itself. Never returns.
     [[noreturn]] void stopForSignal(int signal);
 
+    // Set-up of a capture in place of Init: frames go to target instead of a window, every Flip
+    // advances the clock by exactly 1/framesPerSecond s and Sleep presents frames instead of
+    // waiting, so no real time enters what the show does.
+    void presentTo(FrameTarget& target, unsigned framesPerSecond);
+
     // Demo thread.
     void Clear();
     // Advances the demo clock by the real time since the last frame, then presents the frame.
     // The only place the clock moves.
     void Flip();
+    // Sleeps the demo thread; the next Flip adds the time slept. In a capture, the picture on the
+    // screen is presented again for as many whole frames as the wait lasts.
+    void Sleep(std::uint32_t milliseconds);
     float GetTime() const { return clock_.GetTime(); }
     void SetTime(float value) { clock_.SetTime(value); }
 
@@ -87,6 +96,8 @@ class System {
     std::atomic<int> stopSignal_{0};
     std::atomic<bool> endingForSignal_{false};
     ScriptContext* script_ = nullptr;
+    FrameTarget* frameTarget_ = nullptr;
+    unsigned targetFrameRate_ = 0;
     DemoRoutine demoMain_ = nullptr;
     DoneRoutine done_ = nullptr;
 };

@@ -10,12 +10,16 @@
 
 namespace ostrel {
 
-bool commandWait(ScriptContext&, std::string_view line) {
+bool commandWait(ScriptContext& context, std::string_view line) {
     LineScanner scanner(line);
     scanner.word();
     const auto milliseconds = scanner.number();
     // The clock is left alone: the next presented frame adds the time slept in one step.
-    if (milliseconds && *milliseconds > 0)
+    if (!milliseconds || *milliseconds <= 0)
+        return true;
+    if (context.system != nullptr)
+        context.system->Sleep(static_cast<std::uint32_t>(*milliseconds));
+    else
         std::this_thread::sleep_for(std::chrono::milliseconds(*milliseconds));
     return true;
 }
