@@ -61,6 +61,17 @@ constexpr Command kCommands[] = {
      "      default 100), looping with --loop, and write S seconds of the output as 16-bit stereo\n"
      "      44100 Hz WAV",
      ostrel::tool::runMix},
+    {"capture", "FILE|DIR -o OUT [--size WxH] [--fps N] [--from S] [--to S] [--force]",
+     "run the show from the script's first line as the player does, offscreen on a virtual clock:\n"
+     "      every frame presented is exactly 1/N s of show time (N: --fps, default 30) and the sound is\n"
+     "      mixed frame by frame beside it, so two captures are the same to the byte; OUT ending in\n"
+     "      .mp4 is encoded by ffmpeg (Debian package ffmpeg; H.264 yuv420p, AAC 192 kbit/s, even\n"
+     "      sizes), any other OUT is a folder of frame00000.png, frame00001.png, ... and sound.wav\n"
+     "      (16-bit stereo 44100 Hz); --size draws the picture at W x H (default 640x480), but a 16:9\n"
+     "      size draws W x (W*3/4) and writes only the letterbox band, exactly W x H; --from and --to\n"
+     "      (seconds of show time) choose what is written, the show before --from still runs; progress\n"
+     "      on stderr; Ctrl+C stops and keeps what was written (exit 130)",
+     ostrel::tool::runCapture},
 };
 
 // What a scene author types as a null's name, exactly (case counts), followed by the parameters.

@@ -33,6 +33,7 @@ int runDumpScene(Args args); // tool_scene.cpp
 int runMix(Args args);       // tool_mix.cpp
 int runRender(Args args);    // tool_render.cpp
 int runFix(Args args);       // tool_fix.cpp
+int runCapture(Args args);   // tool_capture.cpp
 
 // One line "ostrel-tool: message" on standard error.
 void printError(std::string_view message);

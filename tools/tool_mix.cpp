@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/sound.h"
 #include "tools/tool_commands.h"
+#include "tools/wav_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ namespace ostrel::tool {
 
 namespace {
 
-constexpr int kMixRate = 44100;
+constexpr int kMixRate = kWavRate;
 // Longest capture, in seconds: an hour of audio is already a 600 MB file.
 constexpr double kMaxSeconds = 3600.0;
 
@@ -88,37 +89,12 @@ bool parseMixArgs(Args args, MixOptions& options) {
     return true;
 }
 
-void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-// 16-bit PCM stereo at kMixRate; samples beyond full scale are clipped, as a device would.
+// 16-bit PCM stereo at kMixRate.
 std::vector<std::uint8_t> wavOf(const std::vector<float>& stereo) {
     const auto dataBytes = static_cast<std::uint32_t>(stereo.size() * 2);
-    std::vector<std::uint8_t> out;
-    out.reserve(44 + dataBytes);
-    auto tag = [&out](const char* text) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>(text[i]));
-    };
-    tag("RIFF");
-    putLittleEndian(out, 36 + dataBytes, 4);
-    tag("WAVE");
-    tag("fmt ");
-    putLittleEndian(out, 16, 4);
-    putLittleEndian(out, 1, 2); // integer PCM
-    putLittleEndian(out, 2, 2);
-    putLittleEndian(out, kMixRate, 4);
-    putLittleEndian(out, kMixRate * 4, 4);
-    putLittleEndian(out, 4, 2);
-    putLittleEndian(out, 16, 2);
-    tag("data");
-    putLittleEndian(out, dataBytes, 4);
-    for (float sample : stereo) {
-        const long value = std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f);
-        putLittleEndian(out, static_cast<std::uint32_t>(static_cast<std::int16_t>(value)), 2);
-    }
+    std::vector<std::uint8_t> out = wavHeader(dataBytes);
+    out.reserve(out.size() + dataBytes);
+    appendPcm16(stereo.data(), stereo.size(), out);
     return out;
 }
 

@@ -1,0 +1,238 @@
+// A capture as an MP4: ffmpeg runs as a child process with an argument vector (no shell sees the
+// output name) and reads raw RGB frames and 16-bit PCM over two pipes; nothing goes through
+// temporary image files. H.264 in yuv420p, AAC at 192 kbit/s, the index at the front.
+#include "tools/capture_output.h"
+#include "tools/tool_commands.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace ostrel::tool {
+
+namespace {
+
+// Where the child reads its inputs; stdin stays away from the terminal.
+constexpr int kVideoFd = 3;
+constexpr int kAudioFd = 4;
+
+bool ffmpegInstalled() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t colon = folders.find(':', start);
+        const std::string folder = folders.substr(start, colon - start);
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/ffmpeg";
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return true;
+        if (colon == std::string::npos)
+            return false;
+        start = colon + 1;
+    }
+}
+
+class Mp4Output : public CaptureOutput {
+  public:
+    Mp4Output(std::string path, std::string temporary, bool force)
+        : path_(std::move(path)), temporary_(std::move(temporary)), force_(force) {}
+
+    ~Mp4Output() override {
+        if (child_ > 0) {
+            closePipes();
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+        if (!finished_)
+            ::unlink(temporary_.c_str());
+    }
+
+    bool start(const CaptureFormat& format) {
+        int video[2];
+        int audio[2];
+        if (::pipe2(video, O_CLOEXEC) != 0)
+            return false;
+        videoFd_ = video[1];
+        if (::pipe2(audio, O_CLOEXEC) != 0) {
+            ::close(video[0]);
+            return false;
+        }
+        audioFd_ = audio[1];
+        const std::string size = std::to_string(format.width) + "x" + std::to_string(format.height);
+        const std::string rate = std::to_string(format.framesPerSecond);
+        const std::vector<std::string> arguments = {
+            "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
+            // ffmpeg opens its inputs one after the other and reads none while it probes the next:
+            // a probe longer than one packet would wait for sound that comes only after the frame
+            // it is not reading. The formats are given, so there is nothing to probe for.
+            // The video's lookahead holds back a second or more of frames before the first packet
+            // comes out; the sound input's queue must hold what arrives meanwhile.
+            "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size",
+            size, "-framerate", rate, "-thread_queue_size", "64", "-i", "pipe:" + std::to_string(kVideoFd),
+            "-f", "s16le", "-ar", "44100", "-ac", "2", "-thread_queue_size", "4096", "-probesize", "32",
+            "-analyzeduration", "0", "-i", "pipe:" + std::to_string(kAudioFd), "-map", "0:v", "-map", "1:a",
+            "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p", "-c:a", "aac",
+            "-b:a", "192k", "-movflags", "+faststart", "-fflags", "+bitexact", "-f", "mp4", "-y", temporary_};
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, video[0], kVideoFd);
+        posix_spawn_file_actions_adddup2(&actions, audio[0], kAudioFd);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        // Its own process group: Ctrl+C at the terminal reaches only the capture, which then
+        // closes the pipes so that ffmpeg completes a playable file.
+        posix_spawnattr_setpgroup(&attributes, 0);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGTERM);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+        const int result = ::posix_spawnp(&child_, "ffmpeg", &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        ::close(video[0]);
+        ::close(audio[0]);
+        if (result != 0) {
+            child_ = 0;
+            printError(std::string("cannot start ffmpeg: ") + std::strerror(result));
+            return false;
+        }
+        ::fcntl(videoFd_, F_SETFL, O_NONBLOCK);
+        ::fcntl(audioFd_, F_SETFL, O_NONBLOCK);
+        return true;
+    }
+
+    bool writeFrame(std::span<const std::uint8_t> rgb, std::span<const std::uint8_t> pcm) override {
+        audioPending_.insert(audioPending_.end(), pcm.begin(), pcm.end());
+        return pump(rgb, false);
+    }
+
+    bool finish() override {
+        if (!pump({}, true))
+            return false;
+        closePipes();
+        int status = 0;
+        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
+        child_ = 0;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            printError("ffmpeg failed to encode " + path_);
+            return false;
+        }
+        if (!moveIntoPlace(temporary_, path_, force_))
+            return false;
+        finished_ = true;
+        return true;
+    }
+
+  private:
+    // Writes all of video, and as much pending sound as the pipes take meanwhile; with drain, all of
+    // the sound too. The sound is never the one that blocks: ffmpeg may want many frames of
+    // picture before it reads sound again, and a blocked sound pipe would then hold up both.
+    bool pump(std::span<const std::uint8_t> video, bool drain) {
+        std::size_t videoDone = 0;
+        while (videoDone < video.size() || (drain && audioDone_ < audioPending_.size())) {
+            pollfd fds[2] = {{videoFd_, 0, 0}, {audioFd_, 0, 0}};
+            if (videoDone < video.size())
+                fds[0].events = POLLOUT;
+            if (audioDone_ < audioPending_.size())
+                fds[1].events = POLLOUT;
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return failed();
+            }
+            if ((fds[0].revents | fds[1].revents) & (POLLERR | POLLHUP))
+                return failed();
+            if (fds[0].revents & POLLOUT) {
+                const ssize_t written = ::write(videoFd_, video.data() + videoDone, video.size() - videoDone);
+                if (written < 0 && errno != EAGAIN && errno != EINTR)
+                    return failed();
+                videoDone += written > 0 ? static_cast<std::size_t>(written) : 0;
+            }
+            if (fds[1].revents & POLLOUT) {
+                const ssize_t written =
+                    ::write(audioFd_, audioPending_.data() + audioDone_, audioPending_.size() - audioDone_);
+                if (written < 0 && errno != EAGAIN && errno != EINTR)
+                    return failed();
+                audioDone_ += written > 0 ? static_cast<std::size_t>(written) : 0;
+            }
+        }
+        // The written part goes once it is large, so the buffer stays small over a long show.
+        if (audioDone_ > (1u << 20)) {
+            audioPending_.erase(audioPending_.begin(),
+                                audioPending_.begin() + static_cast<std::ptrdiff_t>(audioDone_));
+            audioDone_ = 0;
+        }
+        return true;
+    }
+
+    bool failed() {
+        printError("ffmpeg stopped reading (its message is above)");
+        return false;
+    }
+
+    void closePipes() {
+        if (videoFd_ >= 0)
+            ::close(videoFd_);
+        if (audioFd_ >= 0)
+            ::close(audioFd_);
+        videoFd_ = audioFd_ = -1;
+    }
+
+    std::string path_;
+    std::string temporary_;
+    bool force_;
+    bool finished_ = false;
+    pid_t child_ = 0;
+    int videoFd_ = -1;
+    int audioFd_ = -1;
+    std::vector<std::uint8_t> audioPending_;
+    std::size_t audioDone_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<CaptureOutput> openMp4Output(const std::string& path, const CaptureFormat& format,
+                                             bool force) {
+    if (!ffmpegInstalled()) {
+        printError("ffmpeg is not installed; MP4 output needs it (Debian package ffmpeg: apt-get install "
+                   "ffmpeg), or give a folder as -o for PNG frames and a WAV");
+        return nullptr;
+    }
+    if (format.width % 2 != 0 || format.height % 2 != 0) {
+        printError("MP4 output needs an even width and height (yuv420p)");
+        return nullptr;
+    }
+    if (!outputAvailable(path, force))
+        return nullptr;
+    std::string temporary = temporaryTemplate(path);
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        printError("cannot create a file beside " + path + ": " + std::strerror(errno));
+        return nullptr;
+    }
+    ::close(fd);
+    auto output = std::make_unique<Mp4Output>(path, temporary, force);
+    if (!output->start(format))
+        return nullptr;
+    return output;
+}
+
+} // namespace ostrel::tool

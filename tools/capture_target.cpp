@@ -1,0 +1,63 @@
+#include "tools/capture_target.h"
+
+#include "platform/sound.h"
+#include "tools/capture_output.h"
+#include "tools/wav_file.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+namespace ostrel::tool {
+
+CaptureTarget::CaptureTarget(SoundSystem& sound, ControlFlags& flags, CaptureOutput& output,
+                             const FrameTimeline& timeline, std::uint64_t first, std::uint64_t end,
+                             const CaptureRegion& region, const std::atomic<bool>& stop,
+                             std::function<void(std::uint64_t)> written)
+    : sound_(sound), flags_(flags), output_(output), timeline_(timeline), first_(first), end_(end),
+      region_(region), stop_(stop), onWritten_(std::move(written)) {}
+
+void CaptureTarget::end(State state) {
+    state_ = state;
+    // As if Escape were pressed: every PLAY returns at once and the script runs out quickly.
+    flags_.fetch_or(kEscapePressed);
+}
+
+void CaptureTarget::present() {
+    const std::uint64_t frame = presented_++;
+    if (state_ != State::Running)
+        return;
+    if (stop_.load()) {
+        end(State::Interrupted);
+        return;
+    }
+    const std::uint32_t samples = timeline_.samplesOf(frame);
+    mix_.resize(std::size_t{samples} * 2);
+    sound_.mixer().render(mix_.data(), samples);
+    if (frame < first_)
+        return;
+
+    const auto rowBytes = static_cast<std::size_t>(region_.width) * 3;
+    const auto rows = static_cast<std::size_t>(region_.height);
+    bottomUp_.resize(rowBytes * rows);
+    rgb_.resize(rowBytes * rows);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(region_.x, region_.y, region_.width, region_.height, GL_RGB, GL_UNSIGNED_BYTE,
+                 bottomUp_.data());
+    for (std::size_t y = 0; y < rows; ++y)
+        std::copy_n(bottomUp_.begin() + static_cast<std::ptrdiff_t>(rowBytes * (rows - 1 - y)), rowBytes,
+                    rgb_.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
+    pcm_.clear();
+    appendPcm16(mix_.data(), mix_.size(), pcm_);
+    if (!output_.writeFrame(rgb_, pcm_)) {
+        end(State::Failed);
+        return;
+    }
+    ++written_;
+    if (onWritten_)
+        onWritten_(written_);
+    if (frame + 1 >= end_)
+        end(State::Done);
+}
+
+} // namespace ostrel::tool

@@ -1,0 +1,69 @@
+// The capture's presentation target: every frame System::Flip presents is read back from the
+// canvas, and the mixer renders exactly that frame's share of the sound right after it, so sound
+// and picture stay in lockstep. Frames before the selected span still advance the sound; once the
+// span is written, or on a stop request, the show is asked to stop the way Escape stops it.
+#pragma once
+
+#include "runtime/control_flags.h"
+#include "runtime/frame_target.h"
+#include "runtime/frame_timeline.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ostrel {
+class SoundSystem;
+}
+
+namespace ostrel::tool {
+
+class CaptureOutput;
+
+// The written part of the canvas: all of it, or the letterbox band alone.
+struct CaptureRegion {
+    int x = 0;
+    int y = 0; // from the bottom, as OpenGL counts
+    int width = 0;
+    int height = 0;
+};
+
+class CaptureTarget : public FrameTarget {
+  public:
+    enum class State { Running, Done, Interrupted, Failed };
+
+    // Frames [first, end) of the show are written; stop is polled once per frame.
+    CaptureTarget(SoundSystem& sound, ControlFlags& flags, CaptureOutput& output,
+                  const FrameTimeline& timeline, std::uint64_t first, std::uint64_t end,
+                  const CaptureRegion& region, const std::atomic<bool>& stop,
+                  std::function<void(std::uint64_t)> written);
+
+    void present() override;
+
+    State state() const { return state_; }
+    std::uint64_t framesWritten() const { return written_; }
+    std::uint64_t framesPresented() const { return presented_; }
+
+  private:
+    void end(State state);
+
+    SoundSystem& sound_;
+    ControlFlags& flags_;
+    CaptureOutput& output_;
+    FrameTimeline timeline_;
+    std::uint64_t first_;
+    std::uint64_t end_;
+    CaptureRegion region_;
+    const std::atomic<bool>& stop_;
+    std::function<void(std::uint64_t)> onWritten_;
+    State state_ = State::Running;
+    std::uint64_t presented_ = 0;
+    std::uint64_t written_ = 0;
+    std::vector<float> mix_;
+    std::vector<std::uint8_t> pcm_;
+    std::vector<std::uint8_t> bottomUp_;
+    std::vector<std::uint8_t> rgb_;
+};
+
+} // namespace ostrel::tool

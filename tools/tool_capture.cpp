@@ -1,0 +1,235 @@
+// capture FILE|DIR -o OUT: the show as the player runs it, from the script's first line, on an
+// offscreen context with a virtual clock: every presented frame is one 1/fps s step of show time,
+// and the sound is mixed frame by frame beside it. No real time enters the result, so two captures
+// of one datafile are the same to the byte.
+#include "datafile/vfs.h"
+#include "platform/offscreen_context.h"
+#include "platform/sound.h"
+#include "runtime/demo_main.h"
+#include "runtime/frame_timeline.h"
+#include "runtime/system.h"
+#include "tools/capture_output.h"
+#include "tools/capture_progress.h"
+#include "tools/capture_target.h"
+#include "tools/scene_loading.h"
+#include "tools/tool_commands.h"
+#include "tools/wav_file.h"
+
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <limits>
+
+namespace ostrel::tool {
+
+namespace {
+
+constexpr int kMaxSide = 8192;
+constexpr unsigned kMaxFps = 240;
+// A day of show: far beyond any demo, and every frame count stays small.
+constexpr double kMaxSeconds = 86400.0;
+
+std::atomic<bool> stopRequested{false};
+
+void requestStop(int) {
+    stopRequested.store(true);
+}
+
+struct CaptureOptions {
+    std::string content;
+    std::string output;
+    int width = 640;
+    int height = 480;
+    bool sizeGiven = false;
+    unsigned fps = 30;
+    double from = 0.0;
+    double to = -1.0; // none
+    bool force = false;
+};
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    return parseNumber(std::string_view(text).substr(0, x), width) &&
+           parseNumber(std::string_view(text).substr(x + 1), height) && width >= 16 && height >= 16 &&
+           width <= kMaxSide && height <= kMaxSide;
+}
+
+bool parseSeconds(const std::string& text, double& seconds) {
+    return parseNumber(std::string_view(text), seconds) && std::isfinite(seconds) && seconds >= 0.0 &&
+           seconds <= kMaxSeconds;
+}
+
+// False after printing why: the caller reports a usage error.
+bool parseCaptureArgs(Args args, CaptureOptions& options) {
+    std::vector<std::string> positional;
+    bool hasOutput = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool takesValue =
+            arg == "--size" || arg == "--fps" || arg == "--from" || arg == "--to" || arg == "-o";
+        if (takesValue && i + 1 == args.size()) {
+            printError("option " + arg + " needs a value");
+            return false;
+        }
+        bool valid = true;
+        if (arg == "--size") {
+            valid = parseSize(args[++i], options.width, options.height);
+            options.sizeGiven = true;
+        } else if (arg == "--fps") {
+            valid = parseNumber(std::string_view(args[++i]), options.fps) && options.fps >= 1 &&
+                    options.fps <= kMaxFps;
+        } else if (arg == "--from") {
+            valid = parseSeconds(args[++i], options.from);
+        } else if (arg == "--to") {
+            valid = parseSeconds(args[++i], options.to);
+        } else if (arg == "-o") {
+            options.output = args[++i];
+            hasOutput = true;
+        } else if (arg == "--force") {
+            options.force = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            printError("unknown option '" + arg + "'");
+            return false;
+        } else {
+            positional.push_back(arg);
+        }
+        if (!valid) {
+            printError("bad value '" + args[i] + "' for " + arg +
+                       " (size: WxH, each 16 to 8192; fps: 1 to 240; from, to: seconds, 0 to 86400)");
+            return false;
+        }
+    }
+    if (positional.size() != 1) {
+        printError(positional.empty() ? "missing argument" : "too many arguments");
+        return false;
+    }
+    if (!hasOutput || options.output.empty()) {
+        printError("missing -o OUT");
+        return false;
+    }
+    if (options.to >= 0.0 && options.to <= options.from) {
+        printError("--to must come after --from");
+        return false;
+    }
+    options.content = positional[0];
+    return true;
+}
+
+bool endsWithMp4(const std::string& name) {
+    if (name.size() < 4)
+        return false;
+    std::string ending = name.substr(name.size() - 4);
+    for (char& c : ending)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".mp4";
+}
+
+// The canvas the engine draws and the part of it that is written. A 16:9 size is the letterbox
+// band of a 4:3 canvas of the same width, as the player would show it on a 4:3 screen.
+struct Geometry {
+    int canvasWidth;
+    int canvasHeight;
+    CaptureRegion region;
+};
+
+Geometry geometryFor(const CaptureOptions& options) {
+    if (options.sizeGiven && options.width * 9 == options.height * 16) {
+        const int canvasHeight = options.width * 3 / 4;
+        const int band = letterboxHeightFor(options.width);
+        const int bar = static_cast<int>(static_cast<double>(canvasHeight - band) * 0.5);
+        return {options.width, canvasHeight, {0, bar, options.width, band}};
+    }
+    return {options.width, options.height, {0, 0, options.width, options.height}};
+}
+
+void installStopHandlers() {
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A dead encoder shows up as a failed write, not as a killed capture.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace
+
+int runCapture(Args args) {
+    CaptureOptions options;
+    if (!parseCaptureArgs(args, options))
+        return kExitUsage;
+    const Geometry geometry = geometryFor(options);
+    const CaptureFormat format{geometry.region.width, geometry.region.height, options.fps};
+
+    VFS vfs;
+    if (!mountContent(options.content, vfs))
+        return kExitFault;
+    std::unique_ptr<CaptureOutput> output = endsWithMp4(options.output)
+                                                ? openMp4Output(options.output, format, options.force)
+                                                : openFolderOutput(options.output, format, options.force);
+    if (!output)
+        return kExitFault;
+
+    System system;
+    EngineConfig config;
+    config.width = geometry.canvasWidth;
+    config.height = geometry.canvasHeight;
+    config.fullscreen = 0;
+    config.noSound = 1;
+    system.setConfig(config);
+    system.SetFrameRate(30);
+    if (!system.sound().init(SoundSystem::kNoSoundDevice, kWavRate)) {
+        printError("cannot start the sound system");
+        return kExitFault;
+    }
+    OffscreenContext context;
+    if (!createContext(context, system))
+        return kExitFault;
+    system.font().create();
+    // The first frames of a show may present before anything is drawn: black, not whatever the
+    // driver left in the buffer.
+    system.Clear();
+
+    const FrameTimeline timeline(options.fps, kWavRate);
+    const std::uint64_t first = timeline.frameAt(options.from);
+    const std::uint64_t end =
+        options.to >= 0.0 ? timeline.frameAt(options.to) : std::numeric_limits<std::uint64_t>::max();
+    CaptureProgress progress(options.to >= 0.0 ? end - first : 0, options.fps);
+    ControlFlags flags{0};
+    CaptureTarget target(system.sound(), flags, *output, timeline, first, end, geometry.region, stopRequested,
+                         [&progress](std::uint64_t written) { progress.frameWritten(written); });
+    system.presentTo(target, options.fps);
+    installStopHandlers();
+
+    const int show = RunShow(system, vfs, flags);
+    progress.finish(target.framesWritten());
+    // What the show leaves goes while its context is still current.
+    system.sound().stop();
+    system.sound().free();
+    system.textureCache().release();
+    system.font().release();
+
+    if (target.state() == CaptureTarget::State::Failed)
+        return kExitFault;
+    if (target.framesWritten() == 0) {
+        printError("the show ended after " + std::to_string(target.framesPresented()) +
+                   " frames, before --from; nothing written");
+        return kExitFault;
+    }
+    if (!output->finish())
+        return kExitFault;
+    const bool interrupted = target.state() == CaptureTarget::State::Interrupted;
+    if (show != 0 && !interrupted && target.state() != CaptureTarget::State::Done)
+        std::fprintf(stderr,
+                     "ostrel-tool: note: the script stopped at a command that failed, as the player would\n");
+    std::printf("%s: %llu frames, %dx%d at %u frames/s, %.3f s%s\n", options.output.c_str(),
+                static_cast<unsigned long long>(target.framesWritten()), format.width, format.height,
+                options.fps, static_cast<double>(target.framesWritten()) / options.fps,
+                interrupted ? " (interrupted)" : "");
+    return interrupted ? 130 : kExitOk;
+}
+
+} // namespace ostrel::tool
