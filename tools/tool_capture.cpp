@@ -148,6 +148,8 @@ Geometry geometryFor(const CaptureOptions& options) {
 void installStopHandlers() {
     struct sigaction action {};
     action.sa_handler = requestStop;
+    // A second Ctrl+C ends the capture at once, without the clean stop.
+    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
