@@ -25,7 +25,6 @@ namespace ostrel::tool {
 
 namespace {
 
-constexpr int kMaxSide = 8192;
 constexpr unsigned kMaxFps = 240;
 // A day of show: far beyond any demo, and every frame count stays small.
 constexpr double kMaxSeconds = 86400.0;
@@ -47,15 +46,6 @@ struct CaptureOptions {
     double to = -1.0; // none
     bool force = false;
 };
-
-bool parseSize(const std::string& text, int& width, int& height) {
-    const std::size_t x = text.find('x');
-    if (x == std::string::npos)
-        return false;
-    return parseNumber(std::string_view(text).substr(0, x), width) &&
-           parseNumber(std::string_view(text).substr(x + 1), height) && width >= 16 && height >= 16 &&
-           width <= kMaxSide && height <= kMaxSide;
-}
 
 bool parseSeconds(const std::string& text, double& seconds) {
     return parseNumber(std::string_view(text), seconds) && std::isfinite(seconds) && seconds >= 0.0 &&

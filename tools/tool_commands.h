@@ -53,6 +53,9 @@ bool parseArgs(Args args, std::size_t positionalCount, bool takesOutput, bool ta
 bool parseArgs(Args args, std::size_t minPositional, std::size_t maxPositional, bool takesOutput,
                bool takesForce, ParsedArgs& parsed);
 
+// A canvas size "WxH" for render and capture, each side 16 to 8192 pixels.
+bool parseSize(std::string_view text, int& width, int& height);
+
 // A whole number or a float that is the entire text.
 template <typename Number> bool parseNumber(std::string_view text, Number& value) {
     const char* end = text.data() + text.size();

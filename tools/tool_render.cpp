@@ -22,9 +22,6 @@ namespace ostrel::tool {
 
 namespace {
 
-// Large enough for any screen, small enough that a typo cannot ask for gigabytes.
-constexpr int kMaxSide = 8192;
-
 // Output names of a sequence: a printf-style pattern with exactly one integer conversion
 // ("f%04d.png"), where "%%" stands for "%". Width and precision take at most two digits.
 struct NamePattern {
@@ -103,15 +100,6 @@ struct RenderOptions {
     // The file of each frame, in the order of times.
     std::vector<std::string> outputs;
 };
-
-bool parseSize(const std::string& text, int& width, int& height) {
-    const std::size_t x = text.find('x');
-    if (x == std::string::npos)
-        return false;
-    return parseNumber(std::string_view(text).substr(0, x), width) &&
-           parseNumber(std::string_view(text).substr(x + 1), height) && width >= 16 && height >= 16 &&
-           width <= kMaxSide && height <= kMaxSide;
-}
 
 // False after printing why: the caller reports a usage error.
 bool parseRenderArgs(Args args, RenderOptions& options) {

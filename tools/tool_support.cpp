@@ -13,6 +13,17 @@ void printError(std::string_view message) {
     std::fprintf(stderr, "ostrel-tool: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
+bool parseSize(std::string_view text, int& width, int& height) {
+    // Large enough for any screen, small enough that a typo cannot ask for gigabytes.
+    constexpr int kMinSide = 16;
+    constexpr int kMaxSide = 8192;
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos)
+        return false;
+    return parseNumber(text.substr(0, x), width) && parseNumber(text.substr(x + 1), height) &&
+           width >= kMinSide && height >= kMinSide && width <= kMaxSide && height <= kMaxSide;
+}
+
 bool parseArgs(Args args, std::size_t positionalCount, bool takesOutput, bool takesForce,
                ParsedArgs& parsed) {
     return parseArgs(args, positionalCount, positionalCount, takesOutput, takesForce, parsed);
