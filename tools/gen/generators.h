@@ -7,7 +7,8 @@
 
 namespace ostrel::gen {
 
-// Music: "mus_ostrelload.it" (the loading tune) and "mus_ostrel.it" (the show's tune).
+// Music: "mus_ostrelload.it" (the loading tune), "mus_ostrel.it" (the show's tune) and
+// "mus_musicbox.it" (the layer a scene adds to the breakdown).
 bool writeMusic(const std::filesystem::path& folder);
 
 // LWO2 objects, MDD point caches, images in every accepted format and the sound samples.

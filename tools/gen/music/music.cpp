@@ -1,4 +1,4 @@
-// writeMusic: the show's two modules, built by code and written into the output folder.
+// writeMusic: the show's modules, built by code and written into the output folder.
 #include "tools/gen/generators.h"
 #include "tools/gen/music/it_writer.h"
 #include "tools/gen/music/tunes.h"
@@ -31,7 +31,8 @@ bool writeModule(const std::filesystem::path& folder, const char* fileName, cons
 
 bool writeMusic(const std::filesystem::path& folder) {
     return writeModule(folder, "mus_ostrelload.it", music::loadingTune()) &&
-           writeModule(folder, "mus_ostrel.it", music::showTune());
+           writeModule(folder, "mus_ostrel.it", music::showTune()) &&
+           writeModule(folder, "mus_musicbox.it", music::musicBoxTune());
 }
 
 } // namespace ostrel::gen

@@ -9,6 +9,7 @@
 //   11    climax: the theme an octave up doubled below, crashes on every bar
 //   12    outro: a cadence to a held A minor chord that fades before the end
 #include "tools/gen/music/compose.h"
+#include "tools/gen/music/harmony.h"
 #include "tools/gen/music/tunes.h"
 #include "tools/gen/show_timing.h"
 
@@ -40,11 +41,6 @@ const std::array<Chord, 4> kThemeA = {chordOf("A2", "A3 C4 E4"), chordOf("F2", "
                                       chordOf("C3", "G3 C4 E4"), chordOf("G2", "G3 B3 D4")};
 const std::array<Chord, 4> kThemeB = {chordOf("F2", "A3 C4 F4"), chordOf("G2", "B3 D4 G4"),
                                       chordOf("E2", "B3 E4 G4"), chordOf("A2", "C4 E4 A4")};
-const std::array<Chord, 4> kBreakFirst = {chordOf("F2", "A3 C4 F4"), chordOf("E2", "G3 B3 E4"),
-                                          chordOf("D2", "F3 A3 D4"), chordOf("A2", "E3 A3 C4")};
-// Ends on E major so that the return of theme A lands on its home chord.
-const std::array<Chord, 4> kBreakSecond = {chordOf("F2", "A3 C4 F4"), chordOf("G2", "B3 D4 G4"),
-                                           chordOf("A2", "C4 E4 A4"), chordOf("E2", "B3 E4 G#4")};
 const std::array<Chord, 4> kOutro = {chordOf("F2", "A3 C4 F4"), chordOf("G2", "B3 D4 G4"),
                                      chordOf("A2", "A3 C4 E4"), chordOf("A2", "A3 C4 E4")};
 

@@ -257,4 +257,22 @@ ItSample makePluck() {
     return tone("pluck", wave, 440.0, wave.size());
 }
 
+// The tines of a music box: a sine with the inharmonic partials of a struck bar, the high ones dying
+// first, so the note starts bright and rings on pure.
+ItSample makeBell() {
+    Wave wave(framesOf(1.6, kToneRate));
+    const struct {
+        double ratio, level, decay;
+    } partials[] = {{1.0, 1.0, 0.7}, {2.76, 0.45, 0.18}, {5.40, 0.22, 0.07}, {8.93, 0.1, 0.03}};
+    for (std::size_t i = 0; i < wave.size(); ++i) {
+        const double t = static_cast<double>(i) / kToneRate;
+        const double attack = std::min(1.0, t / 0.002);
+        double value = 0.0;
+        for (const auto& p : partials)
+            value += p.level * std::exp(-t / p.decay) * std::sin(2.0 * kPi * 440.0 * p.ratio * t);
+        wave[i] = attack * value;
+    }
+    return tone("bell", wave, 440.0, wave.size());
+}
+
 } // namespace ostrel::gen::music

@@ -16,5 +16,6 @@ ItSample makeBass();  // saw plus a square an octave below, a filter closing aft
 ItSample makePad();   // detuned saws with a slow attack; looped
 ItSample makeLead();  // two beating saws and a pulse with auto-vibrato; looped
 ItSample makePluck(); // a bright saw that decays and darkens
+ItSample makeBell();  // a struck tine: inharmonic partials that die away fast, then a pure ring
 
 } // namespace ostrel::gen::music

@@ -26,4 +26,7 @@ ItModule showTune();
 // The loading tune: calm, slower, and looping back to its start without a seam.
 ItModule loadingTune();
 
+// The music box a scene plays over the show tune's breakdown: two patterns, then back to the start.
+ItModule musicBoxTune();
+
 } // namespace ostrel::gen::music
