@@ -19,4 +19,14 @@ bool writeAssetFile(const std::filesystem::path& folder, std::string_view name,
     return true;
 }
 
+bool writePictureFile(const std::filesystem::path& folder, std::string_view name, const RgbaPicture& picture,
+                      ImageFileType type, StoredPixels pixels) {
+    std::vector<std::uint8_t> file;
+    if (!writeImageFile(picture, type, pixels, file)) {
+        std::fprintf(stderr, "ostrel-gen: cannot encode %.*s\n", static_cast<int>(name.size()), name.data());
+        return false;
+    }
+    return writeAssetFile(folder, name, file);
+}
+
 } // namespace ostrel::gen

@@ -35,16 +35,6 @@ void fillBlock(Canvas& canvas, int left, int top, int size, const Rgb& colour, f
             canvas.blend(x, y, colour, amount);
 }
 
-bool save(const std::filesystem::path& folder, std::string_view name, const RgbaPicture& picture,
-          ImageFileType type, StoredPixels pixels) {
-    std::vector<std::uint8_t> file;
-    if (!writeImageFile(picture, type, pixels, file)) {
-        std::fprintf(stderr, "ostrel-gen: cannot encode %.*s\n", static_cast<int>(name.size()), name.data());
-        return false;
-    }
-    return writeAssetFile(folder, name, file);
-}
-
 } // namespace
 
 Canvas paintLoading() {
@@ -216,19 +206,27 @@ Canvas paintFlag() {
 
 bool writeImages(const std::filesystem::path& folder) {
     const TreePictures tree = paintTree();
-    return save(folder, "tex_loading.jpg", paintLoading().picture(), ImageFileType::Jpeg,
-                StoredPixels::Rgb24) &&
-           save(folder, "tex_chrome.png", paintChrome().picture(), ImageFileType::Png, StoredPixels::Rgb24) &&
-           save(folder, "tex_metal.png", paintMetal().picture(), ImageFileType::Png, StoredPixels::Rgb24) &&
-           save(folder, "tex_grass.bmp", paintGrass().picture(), ImageFileType::Bmp, StoredPixels::Rgb24) &&
-           save(folder, "tex_windows.pcx", paintWindows().picture(), ImageFileType::Pcx,
-                StoredPixels::Palette8) &&
-           save(folder, "tex_leaves.png", tree.colour.picture(), ImageFileType::Png, StoredPixels::Rgb24) &&
-           save(folder, "tex_leaves_mask.png", tree.mask.picture(), ImageFileType::Png,
-                StoredPixels::Grey8) &&
-           save(folder, "tex_sky.jpg", paintSky().picture(), ImageFileType::Jpeg, StoredPixels::Rgb24) &&
-           save(folder, "tex_flag.png", paintFlag().picture(), ImageFileType::Png, StoredPixels::Rgb24) &&
-           save(folder, "tex_floor.jpg", paintFloor().picture(), ImageFileType::Jpeg, StoredPixels::Rgb24);
+    return writePictureFile(folder, "tex_loading.jpg", paintLoading().picture(), ImageFileType::Jpeg,
+                            StoredPixels::Rgb24) &&
+           writePictureFile(folder, "tex_chrome.png", paintChrome().picture(), ImageFileType::Png,
+                            StoredPixels::Rgb24) &&
+           writePictureFile(folder, "tex_metal.png", paintMetal().picture(), ImageFileType::Png,
+                            StoredPixels::Rgb24) &&
+           writePictureFile(folder, "tex_grass.bmp", paintGrass().picture(), ImageFileType::Bmp,
+                            StoredPixels::Rgb24) &&
+           writePictureFile(folder, "tex_windows.pcx", paintWindows().picture(), ImageFileType::Pcx,
+                            StoredPixels::Palette8) &&
+           writePictureFile(folder, "tex_leaves.png", tree.colour.picture(), ImageFileType::Png,
+                            StoredPixels::Rgb24) &&
+           writePictureFile(folder, "tex_leaves_mask.png", tree.mask.picture(), ImageFileType::Png,
+                            StoredPixels::Grey8) &&
+           writePictureFile(folder, "tex_sky.jpg", paintSky().picture(), ImageFileType::Jpeg,
+                            StoredPixels::Rgb24) &&
+           writePictureFile(folder, "tex_flag.png", paintFlag().picture(), ImageFileType::Png,
+                            StoredPixels::Rgb24) &&
+           writePictureFile(folder, "tex_floor.jpg", paintFloor().picture(), ImageFileType::Jpeg,
+                            StoredPixels::Rgb24) &&
+           writeEffectPictures(folder);
 }
 
 } // namespace ostrel::gen

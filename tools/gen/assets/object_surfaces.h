@@ -47,5 +47,7 @@ inline lwo::ImageBlockDesc makeImageLayer(std::uint32_t clip, std::uint16_t proj
 
 // The writers of the scenery objects (terrain, city, floor), called by writeObjects.
 bool writeSceneryObjects(const std::filesystem::path& folder);
+// The writers of the effects' objects (screen, lantern, leaf), called by writeObjects.
+bool writeEffectObjects(const std::filesystem::path& folder);
 
 } // namespace ostrel::gen

@@ -179,7 +179,7 @@ bool writeSky(const std::filesystem::path& folder) {
 bool writeObjects(const std::filesystem::path& folder) {
     return writeLetters(folder) && writeTorus(folder) && writeHub(folder) && writeBlobs(folder) &&
            writeGlass(folder) && writePole(folder) && writeFlag(folder) && writeTree(folder) &&
-           writeSky(folder) && writeSceneryObjects(folder);
+           writeSky(folder) && writeSceneryObjects(folder) && writeEffectObjects(folder);
 }
 
 } // namespace ostrel::gen

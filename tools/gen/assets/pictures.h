@@ -3,6 +3,8 @@
 
 #include "tools/gen/assets/canvas.h"
 
+#include <filesystem>
+
 namespace ostrel::gen {
 
 Canvas paintLoading(); // 512 x 512: the title over a dark blue gradient
@@ -21,5 +23,12 @@ struct TreePictures {
     Canvas mask;
 };
 TreePictures paintTree(); // 256 x 256 each
+
+Canvas paintScreenCard(); // 256 x 256: what a screen shows before a camera's picture is copied on
+
+// The firework sprites: kBurstFrames frames of 128 x 128 in two colourings sharing one mask,
+// spr_gold001.png, spr_aqua001.png and spr_burstmask001.png onwards, and the screen's card.
+constexpr int kBurstFrames = 16;
+bool writeEffectPictures(const std::filesystem::path& folder);
 
 } // namespace ostrel::gen
