@@ -14,6 +14,10 @@ constexpr int kRowMilliseconds = kTuneSpeed * 2500 / kTuneTempo; // 120
 constexpr int kPatternMilliseconds = kRowMilliseconds * kRowsPerPattern;
 constexpr int kClockUnitMilliseconds = 33;
 
+// A beat (four rows) and a bar (sixteen rows) in demo-clock units, for keying things on the music.
+constexpr float kBeatFrames = 4.0f * kRowMilliseconds / kClockUnitMilliseconds;
+constexpr float kBarFrames = 4.0f * kBeatFrames;
+
 // The sections of the tune in order; each entry is one order of the song (one pattern played once).
 constexpr int kTuneOrders = 13;
 

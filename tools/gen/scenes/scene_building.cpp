@@ -30,6 +30,26 @@ Key hermite(float frame, float value, float inTangent, float outTangent) {
     return k;
 }
 
+Key step(float frame, float value) {
+    return key(frame, value, SpanType::Stepped);
+}
+
+std::vector<Key> triggers(const std::vector<float>& frames, float rest, float active, float hold) {
+    std::vector<Key> keys{step(0, rest)};
+    for (float frame : frames) {
+        keys.push_back(step(frame, active));
+        keys.push_back(step(frame + hold, rest));
+    }
+    return keys;
+}
+
+std::vector<Key> ramp(std::initializer_list<std::pair<float, float>> points) {
+    std::vector<Key> keys;
+    for (const auto& [frame, value] : points)
+        keys.push_back(key(frame, value, SpanType::Linear));
+    return keys;
+}
+
 Motion& Motion::position(const Vector3& p) {
     channels[kX] = {key(0, p.x)};
     channels[kY] = {key(0, p.y)};
@@ -130,6 +150,12 @@ std::uint32_t ShowScene::null(std::string_view name) {
     writer_.line("");
     writer_.nullObject(name);
     return objects_++;
+}
+
+std::uint32_t ShowScene::actor(std::string_view line, const Motion& motion) {
+    const std::uint32_t number = null(line);
+    writeObjectMotion(writer_, motion);
+    return number;
 }
 
 std::uint32_t ShowScene::light(std::string_view name, int type, const Vector3& colour, float intensity) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,14 @@ Key key(float frame, float value, SpanType span = SpanType::TCB);
 Key tcb(float frame, float value, float tension, float continuity = 0.0f, float bias = 0.0f);
 // A Hermite key with its incoming and outgoing tangents.
 Key hermite(float frame, float value, float inTangent, float outTangent);
+
+// A stepped key: the channel jumps to `value` at `frame` and holds it until the next key.
+Key step(float frame, float value);
+// Stepped keys that hold `active` for `hold` frames from each of `frames`, `rest` in between: the
+// triggers of sprites and sound effects.
+std::vector<Key> triggers(const std::vector<float>& frames, float rest, float active, float hold);
+// Linear keys through (frame, value) pairs: fades and volumes that must not overshoot.
+std::vector<Key> ramp(std::initializer_list<std::pair<float, float>> points);
 
 // Position x, y, z, heading, pitch, bank (radians), scale x, y, z; cameras use the first six and
 // lights the first three. Every channel holds at least one key.
@@ -64,6 +73,8 @@ class ShowScene {
     // Each adds an item and returns its number among items of its sort.
     std::uint32_t object(std::string_view file); // layer 1 of Objects/file
     std::uint32_t null(std::string_view name);   // counts among the objects
+    // An actor's null: its keyword and parameters, then its motion.
+    std::uint32_t actor(std::string_view line, const Motion& motion);
     std::uint32_t light(std::string_view name, int type, const Vector3& colour, float intensity);
     std::uint32_t camera(std::string_view name);
 

@@ -1,7 +1,10 @@
 // CITY.LWS: a night flight down the street of a city of boxes, between trees, under two warm lamps
 // that travel with the camera, towards hills at both ends; at the end the camera climbs out over the
-// roofs to look down on them. The camera's heading, pitch and bank are keyed, not aimed.
+// roofs to look down on them. The camera's heading, pitch and bank are keyed, not aimed. When theme B
+// comes round again the street lets go of a swarm of paper lanterns, and fireworks burst over the far
+// end on every bar, with a boom each.
 #include "tools/gen/scenes/show_scenes.h"
+#include "tools/gen/show_timing.h"
 
 namespace ostrel::gen {
 
@@ -10,6 +13,14 @@ namespace {
 // The free lane the city leaves along x = 0.
 constexpr float kStreetHalfWidth = 1.7f;
 constexpr float kStreetStart = -26.0f;
+// The second pattern of the three this scene plays over.
+constexpr float kSecondPattern = kBarFrames * 4;
+
+// The lanterns: where they are let go, in scene units, and how far they may rise and wander.
+constexpr int kLanternCount = 160;
+const Vector3 kLanternsAt{0, 0.4f, 8.0f};
+const Vector3 kLanternSpread{2.8f, 1.0f, 34.0f};
+const Vector3 kLanternLimit{4.0f, 13.0f, 40.0f};
 
 } // namespace
 
@@ -36,6 +47,40 @@ bool writeCityScene(const std::filesystem::path& folder) {
                 out, placed({side * (kStreetHalfWidth - 0.35f), 0, z + side * 1.5f}, {z, 0, 0}, 0.45f));
         }
     }
+
+    scene.actor(
+        swarmActor(kLanternSwarmScene, kLanternCount, kSecondPattern, kEnd, kLanternSpread, kLanternLimit),
+        placed(kLanternsAt, {}, kSwarmScale));
+
+    // Bursts on the first beat of every bar, taking turns, and on the third beat of the bars of the
+    // last pattern; each held trigger is shorter than a run, so each starts one run.
+    std::vector<float> downbeats, thirdBeats;
+    for (float at = kSecondPattern; at < kEnd - 20; at += kBarFrames) {
+        downbeats.push_back(at);
+        if (at >= 2 * kSecondPattern)
+            thirdBeats.push_back(at + 2 * kBeatFrames);
+    }
+    const struct {
+        const char* line;
+        Vector3 at;
+        int parity;
+    } bursts[] = {{"ACTBAMM spr_gold###.png spr_burstmask###.png 16 15", {-1.5f, 10.5f, 40}, 0},
+                  {"ACTBAMM spr_aqua###.png spr_burstmask###.png 16 18", {1.8f, 13.5f, 46}, 1}};
+    for (const auto& burst : bursts) {
+        std::vector<float> mine;
+        for (std::size_t i = burst.parity; i < downbeats.size(); i += 2)
+            mine.push_back(downbeats[i]);
+        scene.actor(burst.line, placed(burst.at).set(kScaleZ, triggers(mine, 1, 0, 8)));
+    }
+    scene.actor("ACTBAMM spr_gold###.png spr_burstmask###.png 16 12",
+                placed({0.0f, 14.5f, 52}).set(kScaleZ, triggers(thirdBeats, 1, 0, 8)));
+    // A boom with each burst: the sample lasts under a second, less than the trigger is held.
+    Motion boom = placed({0, 0, 0}, {}, 1.0f);
+    boom.set(kScaleY, triggers(downbeats, 0, -1, 28));
+    scene.actor("ACTSFX smp_impact.wav", boom);
+    Motion echo = placed({0, 0, 0}, {}, 0.7f);
+    echo.set(kScaleY, triggers(thirdBeats, 0, -1, 28));
+    scene.actor("ACTSFX smp_impact.wav", echo);
 
     scene.light("Moon", kDirectionalLight, {0.55f, 0.65f, 1.0f}, 0.55f);
     writeLightMotion(out, placed({-0.4f, 1.0f, 0.3f}));

@@ -1,7 +1,10 @@
 // FLAG.LWS: a flag waves on its pole (a point cache), a blob grows spikes and loses them again (a
 // morph target) inside a glass sphere, trees stand cut out against the dusk. The camera follows an
-// unseen focus point that drifts from the blob to the flag.
+// unseen focus point that drifts from the blob to the flag. This is the tune's breakdown: the scene
+// turns the tune down a little and brings in a music box of its own over it, back out before the
+// build-up, while autumn leaves fall.
 #include "tools/gen/scenes/show_scenes.h"
+#include "tools/gen/show_timing.h"
 
 namespace ostrel::gen {
 
@@ -51,6 +54,25 @@ bool writeFlagScene(const std::filesystem::path& folder) {
         .set(kY, {tcb(0, blobAt.y, 0), tcb(170, blobAt.y, 0), tcb(320, 4.0f, 0), tcb(kFlagLength, 4.0f, 0)})
         .set(kZ, {tcb(0, blobAt.z, 0), tcb(170, blobAt.z, 0), tcb(320, 0.0f, 0), tcb(kFlagLength, 0.0f, 0)});
     writeObjectMotion(out, drift);
+
+    // The music box follows the breakdown bar by bar from the scene's first frame; both volumes are
+    // home again (the box silent, the tune full) before the scene ends, since they hold their last
+    // value once it is no longer drawn.
+    scene.actor("ACTMVOL 0", placed({0, 0, 0}).set(kScaleX, ramp({{0, 2.5f},
+                                                                  {kBarFrames, 1.5f},
+                                                                  {kFlagLength - 1.5f * kBarFrames, 1.5f},
+                                                                  {kFlagLength - 0.5f * kBarFrames, 2.5f}})));
+    scene.actor("ACTMOD mus_musicbox.it 0 0 0",
+                placed({0, 0, 0}).set(kScaleX, ramp({{0, 0},
+                                                     {kBarFrames, 2.2f},
+                                                     {kFlagLength - 1.5f * kBarFrames, 2.2f},
+                                                     {kFlagLength - 0.5f * kBarFrames, 0}})));
+
+    // The leaves' null is turned upside down, so the swarm's upward drift becomes a fall; they stop
+    // just under the floor.
+    constexpr float kLeavesHeight = 9.0f;
+    scene.actor(swarmActor(kLeafSwarmScene, 300, 0, kFlagLength, {16, 4, 12}, {9, kLeavesHeight + 0.3f, 9}),
+                placed({0, kLeavesHeight, 3}, {0, 0, kPi}, kSwarmScale));
 
     scene.light("Sun", kDirectionalLight, {1.0f, 0.93f, 0.8f}, 0.9f);
     writeLightMotion(out, placed({0.6f, 1.0f, -0.8f}));

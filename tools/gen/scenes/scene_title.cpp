@@ -1,7 +1,10 @@
 // TITLE.LWS: the word flies in out of the dark and settles over a tiled floor while a warm light
 // circles it (first half, camera "Intro"); in the second half, the finale, it turns once while four
-// tori sweep around it and the camera "Orbit" circles the whole.
+// tori sweep around it and the camera "Orbit" circles the whole. The opening fades in from black with
+// a whoosh as the word rushes past; the finale flashes on the crash of every bar of the climax and
+// fades to black on the tune's last chord.
 #include "tools/gen/scenes/show_scenes.h"
+#include "tools/gen/show_timing.h"
 
 namespace ostrel::gen {
 
@@ -40,6 +43,24 @@ bool writeTitleScene(const std::filesystem::path& folder) {
             .set(kBank, {key(0, 0, SpanType::Linear), key(kTitleLength, 8 * kPi, SpanType::Linear)});
         writeObjectMotion(out, torus);
     }
+
+    Motion whoosh = placed({0, 0, 0}, {}, 1.4f);
+    whoosh.set(kScaleY, triggers({100}, 0, -1, 45));
+    scene.actor("ACTSFX smp_whoosh.wav", whoosh);
+
+    // Fades last, so they cover everything drawn before them. The climax (the finale's first
+    // pattern) crashes at the start of each of its four bars, hardest on the first.
+    std::vector<Key> flashes{key(0, 0, SpanType::Linear)};
+    for (int bar = 0; bar < 4; ++bar) {
+        const float at = kHalf + static_cast<float>(bar) * kBarFrames;
+        flashes.push_back(key(at - 1, 0, SpanType::Linear));
+        flashes.push_back(key(at, bar == 0 ? 0.9f : 0.45f, SpanType::Linear));
+        flashes.push_back(key(at + (bar == 0 ? 30.0f : 14.0f), 0, SpanType::Linear));
+    }
+    scene.actor("ACTFADE 255 244 225", placed({0, 0, 0}).set(kX, flashes));
+    scene.actor(
+        "ACTFADE 0 0 0",
+        placed({0, 0, 0}).set(kX, ramp({{0, 1}, {75, 0}, {kTitleLength - 80, 0}, {kTitleLength - 8, 1}})));
 
     scene.light("Moon", kDirectionalLight, {0.85f, 0.9f, 1.0f}, 0.8f);
     writeLightMotion(out, placed({-0.5f, 1.0f, -1.0f}));

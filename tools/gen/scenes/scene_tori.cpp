@@ -1,15 +1,16 @@
 // TORI.LWS: six tori ride a spinning hub inside a glass sphere, each with a small moon circling it
 // on a pivot (three levels of parents), pulsing on the beat under three coloured lights with different
 // falloffs. Camera "Swoop" flies past with keyed rotation; camera "Spiral" climbs around the hub
-// and keeps it in view through its target.
+// and keeps it in view through its target. Behind the hub a screen shows the scene live through one
+// of the cameras, switching every two bars (through the playing camera it shows itself, a tunnel of
+// screens); a switch null swaps the current camera on every bar after the meshes; the crashes that
+// open both patterns flash the picture, and a whoosh follows the swoop past the hub.
 #include "tools/gen/scenes/show_scenes.h"
 #include "tools/gen/show_timing.h"
 
 namespace ostrel::gen {
 
 namespace {
-
-constexpr float kBeatFrames = 4.0f * kRowMilliseconds / kClockUnitMilliseconds;
 
 // A quick swell on every beat: the tune's kick is on each of them.
 std::vector<Key> beatPulse(float rest, float peak, float length) {
@@ -63,6 +64,28 @@ bool writeToriScene(const std::filesystem::path& folder) {
                          key(kToriLength, static_cast<float>(i) + 6 * kPi, SpanType::Linear)});
         writeObjectMotion(out, moon);
     }
+
+    // The picture actor copies into the screen's texture, so the screen must be loaded before it.
+    scene.object("obj_screen.lwo");
+    out.shadowOptions(kUnlit);
+    writeObjectMotion(out, placed({0, 3.4f, 12.0f}, {}, 1.6f));
+    std::vector<Key> screenCamera, switchCamera;
+    for (int bar = 0; bar * kBarFrames < kToriLength; ++bar) {
+        const float at = static_cast<float>(bar) * kBarFrames;
+        if (bar % 2 == 0)
+            screenCamera.push_back(step(at, bar % 4 == 0 ? 2.0f : 1.0f));
+        switchCamera.push_back(step(at, bar % 2 == 0 ? 1.0f : 2.0f));
+    }
+    scene.actor("ACTPIP Screen 256", placed({0, 0, 0}).set(kScaleX, screenCamera));
+    scene.actor("ACTCAM", placed({0, 0, 0}).set(kScaleX, switchCamera));
+
+    Motion whoosh = placed({0, 0, 0}, {}, 1.2f);
+    whoosh.set(kScaleY, triggers({205}, 0, -1, 45));
+    scene.actor("ACTSFX smp_whoosh.wav", whoosh);
+    const float answer = 4 * kBarFrames;
+    scene.actor("ACTFADE 255 255 255",
+                placed({0, 0, 0}).set(
+                    kX, ramp({{0, 0.8f}, {22, 0}, {answer - 1, 0}, {answer, 0.5f}, {answer + 16, 0}})));
 
     const struct {
         const char* name;

@@ -4,8 +4,8 @@
 namespace ostrel::gen {
 
 bool writeScenes(const std::filesystem::path& folder) {
-    return writeTitleScene(folder) && writeToriScene(folder) && writeCityScene(folder) &&
-           writeFlagScene(folder);
+    return writeLanternSwarmScene(folder) && writeLeafSwarmScene(folder) && writeTitleScene(folder) &&
+           writeToriScene(folder) && writeCityScene(folder) && writeFlagScene(folder);
 }
 
 } // namespace ostrel::gen

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 namespace ostrel::gen {
 
@@ -14,6 +15,9 @@ inline constexpr const char* kTitleScene = "TITLE.LWS";
 inline constexpr const char* kToriScene = "TORI.LWS";
 inline constexpr const char* kCityScene = "CITY.LWS";
 inline constexpr const char* kFlagScene = "FLAG.LWS";
+// The swarms' sub-scenes, loaded by the scenes above, never by the script.
+inline constexpr const char* kLanternSwarmScene = "SUB_LANTERN.LWS";
+inline constexpr const char* kLeafSwarmScene = "SUB_LEAVES.LWS";
 
 // Two sections of two patterns each: the opening and the finale.
 inline constexpr float kTitleLength = 930;
@@ -24,9 +28,21 @@ inline constexpr float kCityLength = 699;
 // Two patterns.
 inline constexpr float kFlagLength = 466;
 
+// A swarm's sub-scene loops over this many frames.
+inline constexpr float kSwarmLoopFrames = 60;
+// The scale of a swarm's null: its copies move and grow by this much.
+inline constexpr float kSwarmScale = 0.03f;
+
+// The line of a swarm null of kSwarmScale: COUNT copies of SCENE from frame START to END, starting in
+// a box of `spread` and wandering at most `limit` from the null, both in scene units.
+std::string swarmActor(const char* scene, int count, float start, float end, const Vector3& spread,
+                       const Vector3& limit);
+
 bool writeTitleScene(const std::filesystem::path& folder);
 bool writeToriScene(const std::filesystem::path& folder);
 bool writeCityScene(const std::filesystem::path& folder);
 bool writeFlagScene(const std::filesystem::path& folder);
+bool writeLanternSwarmScene(const std::filesystem::path& folder);
+bool writeLeafSwarmScene(const std::filesystem::path& folder);
 
 } // namespace ostrel::gen
