@@ -1,7 +1,8 @@
 # The show as it is built for the README's play command: the generators give the same bytes on a
-# second run, every scene the script loads loads without a diagnostic, a frame of each scene through
-# each of its cameras shows something, and a shortened script of the same scenes and tune plays to
-# its end in the real player, showing the scenes inside the letterbox.
+# second run, every scene the script loads loads without a diagnostic with all eight kinds of actor
+# able to read their lines, a frame of each scene through each of its cameras shows something, a
+# frame of every section shows its effect, and a shortened script of the same scenes and tune plays
+# to its end in the real player, showing the scenes inside the letterbox.
 source "$E2E_LIB"
 start_xvfb 640x480
 
@@ -11,7 +12,7 @@ diff -r "$work/show" "$work/again" >/dev/null || fail "ostrel-gen wrote differen
 cp "$DEMO_DIR/SCRIPT.TSS" "$work/show/"
 "$OSTREL_TOOL" pack "$work/show" -o "$work/ZUVEDER.DAT" >/dev/null || fail "pack failed"
 
-"$OSTREL_TOOL" check "$work/ZUVEDER.DAT" >"$work/check.out" 2>"$work/check.err" ||
+"$OSTREL_TOOL" check "$work/ZUVEDER.DAT" --actors >"$work/check.out" 2>"$work/check.err" ||
     fail "check: $(cat "$work/check.out" "$work/check.err")"
 # Errors are logged at level 3 and above; warnings name missing images, caches or line ends.
 if grep -E '^\[ 0[3-9] \]|warning:' "$work/check.err"; then
@@ -20,6 +21,13 @@ fi
 scenes=$(grep -c ': ok ' "$work/check.out")
 ((scenes == 4)) || fail "check loaded $scenes scenes: $(cat "$work/check.out")"
 echo "ok: the show's $scenes scenes load without a diagnostic"
+if grep -q 'parsed=no' "$work/check.out"; then
+    fail "actors could not read their lines: $(grep 'parsed=no' "$work/check.out")"
+fi
+for keyword in ACTCAM ACTBAMM ACTMOD ACTSFX ACTFADE ACTPIP ACTSPS ACTMVOL; do
+    grep -q ": actor $keyword item=.* parsed=yes" "$work/check.out" || fail "no scene of the show has an $keyword actor"
+done
+echo "ok: all eight kinds of actor appear and read their lines"
 
 # SCENE TIME CAMERA: a moment of every scene through every camera the script uses.
 for shot in "TITLE.LWS 120 1" "TITLE.LWS 700 2" "TORI.LWS 200 1" "TORI.LWS 200 2" "CITY.LWS 350 1" \
@@ -32,6 +40,57 @@ for shot in "TITLE.LWS 120 1" "TITLE.LWS 700 2" "TORI.LWS 200 1" "TORI.LWS 200 2
     ((percent >= 70)) || fail "render $shot drew only ${percent:-no}% of the frame"
 done
 echo "ok: a frame of every scene and camera fills the picture"
+
+# stats SCENE TIMES CAMERA INDEX X Y W H: draws the scene at TIMES (in order, actors keeping their
+# state) and prints "R G B SD WARM" of the rectangle in the frame drawn at the INDEX-th time (from 0).
+stats() {
+    local out="$work/fx%d.png" # a pattern only when there are several times
+    [[ $2 == *,* ]] || out="$work/fx0.png"
+    "$OSTREL_TOOL" render "$work/ZUVEDER.DAT" "$1" --at "$2" --camera "$3" -o "$out" --force \
+        >/dev/null 2>&1 || fail "render $1 at $2 failed"
+    "$FRAME_STATS" "$work/fx$4.png" "$5" "$6" "$7" "$8" || fail "frame_stats on $1 at $2 failed"
+}
+# The picture between the letterbox bands.
+picture=(0 60 640 360)
+
+# Opening: the title fades in from black.
+read -r red green blue _ _ <<<"$(stats TITLE.LWS 15 1 0 "${picture[@]}")"
+((red + green + blue < 90)) || fail "the opening is not faded: mean colour $red $green $blue at 15"
+read -r red green blue _ _ <<<"$(stats TITLE.LWS 150 1 0 "${picture[@]}")"
+((red + green + blue > 200)) || fail "the title is still dark at 150: mean colour $red $green $blue"
+echo "ok: the opening fades in from black"
+
+# The tori: the screen behind them shows the scene live, not its flat dark blue card (13 20 56).
+read -r red _ _ spread _ <<<"$(stats TORI.LWS 150 1 0 135 150 45 60)"
+((red > 60 && spread > 20)) || fail "the screen through the first camera shows its card: red $red, spread $spread"
+read -r red _ _ spread _ <<<"$(stats TORI.LWS 311 2 0 200 70 240 75)"
+((red > 60 && spread > 20)) || fail "the screen through the second camera shows its card: red $red, spread $spread"
+echo "ok: the tori's screen shows the scene through both cameras"
+
+# The city: at the second pattern (232.7) the street lets go of the lanterns and a firework bursts.
+read -r _ _ _ before_spread before_warm <<<"$(stats CITY.LWS 230,234,238 1 0 290 160 140 140)"
+read -r _ _ _ burst_spread burst_warm <<<"$(stats CITY.LWS 230,234,238 1 2 290 160 140 140)"
+[[ ${before_warm%.*} -lt 3 && ${burst_warm%.*} -ge 5 && $burst_spread -gt $((before_spread + 10)) ]] ||
+    fail "no firework over the street: warm ${before_warm}% then ${burst_warm}%, spread $before_spread then $burst_spread"
+read -r _ _ _ _ street_before <<<"$(stats CITY.LWS 230,234,238 1 0 280 345 160 60)"
+read -r _ _ _ _ street_after <<<"$(stats CITY.LWS 230,234,238 1 2 280 345 160 60)"
+[[ ${street_before%.*} -lt 5 && ${street_after%.*} -ge 20 ]] ||
+    fail "no lanterns in the street: warm ${street_before}% then ${street_after}%"
+echo "ok: the city's firework bursts and its lanterns rise"
+
+# The breakdown: leaves fall into the sky over the flag.
+read -r _ _ _ _ sky_before <<<"$(stats FLAG.LWS 1 1 0 0 60 640 100)"
+read -r _ _ _ _ sky_after <<<"$(stats FLAG.LWS 200 1 0 0 60 640 100)"
+[[ ${sky_before%.*} -lt 6 && ${sky_after%.*} -ge 7 ]] ||
+    fail "no leaves in the flag's sky: warm ${sky_before}% then ${sky_after}%"
+echo "ok: leaves fall over the flag"
+
+# The finale: a flash on the climax's first crash, black at the end.
+read -r red green blue _ _ <<<"$(stats TITLE.LWS 467 2 0 "${picture[@]}")"
+((red + green + blue > 540)) || fail "no flash at the finale's start: mean colour $red $green $blue"
+read -r red green blue _ _ <<<"$(stats TITLE.LWS 925 2 0 "${picture[@]}")"
+((red + green + blue < 15)) || fail "the finale does not end in black: mean colour $red $green $blue"
+echo "ok: the finale flashes on the crash and fades to black"
 
 # Every scene for 60 units (2 s) after the loading screen, the tune playing.
 mkdir -p "$work/content"

@@ -193,13 +193,16 @@ class WrittenMusic : public ::testing::Test {
         ASSERT_TRUE(gen::writeMusic(dir_.path()));
         show_ = readFile(dir_.path() / "mus_ostrel.it");
         loading_ = readFile(dir_.path() / "mus_ostrelload.it");
+        musicBox_ = readFile(dir_.path() / "mus_musicbox.it");
         ASSERT_GT(show_.size(), 192u);
         ASSERT_GT(loading_.size(), 192u);
+        ASSERT_GT(musicBox_.size(), 192u);
     }
 
     test::TempDir dir_;
     Bytes show_;
     Bytes loading_;
+    Bytes musicBox_;
 };
 
 TEST_F(WrittenMusic, ShowTuneFollowsTheShowsTimeLine) {
@@ -225,6 +228,40 @@ TEST_F(WrittenMusic, WritingAgainGivesTheSameBytes) {
     ASSERT_TRUE(gen::writeMusic(again.path()));
     EXPECT_EQ(readFile(again.path() / "mus_ostrel.it"), show_);
     EXPECT_EQ(readFile(again.path() / "mus_ostrelload.it"), loading_);
+    EXPECT_EQ(readFile(again.path() / "mus_musicbox.it"), musicBox_);
+}
+
+// The breakdown as its scene plays it: the show tune from order 7 turned down to 60 and the music
+// box at 88 (the scene's keyed volumes), started together. The box lasts exactly the breakdown's
+// two patterns, is heard under the tune, and the two together stay below -1 dBFS.
+TEST_F(WrittenMusic, MusicBoxOverTheBreakdownIsAudibleAndBelowMinusOneDecibel) {
+    EXPECT_NEAR(durationSeconds(musicBox_), 2 * gen::kPatternMilliseconds / 1000.0, 0.01);
+    constexpr int kRate = 44100;
+    const auto render = [&](bool withTune) {
+        SoundSystem sound;
+        EXPECT_TRUE(sound.init(SoundSystem::kNoSoundDevice, kRate));
+        if (withTune) {
+            const std::uint32_t tune = sound.musicLoad(show_);
+            EXPECT_TRUE(sound.musicPlay(tune, 7, 0));
+            sound.channelSetVolume(tune, 60);
+        }
+        const std::uint32_t box = sound.musicLoad(musicBox_);
+        EXPECT_TRUE(sound.musicPlay(box, 0, 0));
+        sound.channelSetVolume(box, 88);
+        std::vector<float> out(static_cast<std::size_t>(2 * gen::kPatternMilliseconds * kRate / 1000 * 2));
+        for (std::size_t done = 0; done < out.size() / 2; done += 1024)
+            sound.mixer().render(out.data() + done * 2, std::min<std::size_t>(1024, out.size() / 2 - done));
+        return out;
+    };
+    const std::vector<float> box = render(false);
+    double energy = 0.0;
+    for (float value : box)
+        energy += static_cast<double>(value) * value;
+    EXPECT_GT(std::sqrt(energy / static_cast<double>(box.size())), 0.02) << "the music box alone";
+    float peak = 0.0f;
+    for (float value : render(true))
+        peak = std::max(peak, std::abs(value));
+    EXPECT_LT(peak, 0.891f) << "the breakdown with the music box";
 }
 
 TEST_F(WrittenMusic, TunesPlayThroughTheMixerAudiblyAndBelowFullScale) {
