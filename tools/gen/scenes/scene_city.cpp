@@ -74,7 +74,8 @@ bool writeCityScene(const std::filesystem::path& folder) {
     }
     scene.actor("ACTBAMM spr_gold###.png spr_burstmask###.png 16 12",
                 placed({0.0f, 14.5f, 52}).set(kScaleZ, triggers(thirdBeats, 1, 0, 8)));
-    // A boom with each burst: the sample lasts under a second, less than the trigger is held.
+    // A boom with each burst. Each trigger is held a little longer than the sample lasts (0.8 s), since
+    // letting go stops it.
     Motion boom = placed({0, 0, 0}, {}, 1.0f);
     boom.set(kScaleY, triggers(downbeats, 0, -1, 28));
     scene.actor("ACTSFX smp_impact.wav", boom);
