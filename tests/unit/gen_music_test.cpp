@@ -217,7 +217,12 @@ TEST_F(WrittenMusic, ShowTuneFollowsTheShowsTimeLine) {
         EXPECT_EQ(u16At(show_, at + 2), static_cast<std::uint32_t>(gen::kRowsPerPattern))
             << "order " << order;
     }
-    EXPECT_NEAR(durationSeconds(show_), gen::kTuneOrders * gen::kPatternMilliseconds / 1000.0, 0.01);
+    const double showSeconds = durationSeconds(show_);
+    EXPECT_NEAR(showSeconds, gen::kTuneOrders * gen::kPatternMilliseconds / 1000.0, 0.01);
+    // The show lasts as long as its tune, and must hold an audience between two and a half and three
+    // and a half minutes with the loading screen.
+    EXPECT_GE(showSeconds, 150.0);
+    EXPECT_LE(showSeconds, 195.0);
     const double loadingSeconds = durationSeconds(loading_);
     EXPECT_GE(loadingSeconds, 20.0);
     EXPECT_LE(loadingSeconds, 40.0);
@@ -231,9 +236,9 @@ TEST_F(WrittenMusic, WritingAgainGivesTheSameBytes) {
     EXPECT_EQ(readFile(again.path() / "mus_musicbox.it"), musicBox_);
 }
 
-// The breakdown as its scene plays it: the show tune from order 7 turned down to 60 and the music
-// box at 88 (the scene's keyed volumes), started together. The box lasts exactly the breakdown's
-// two patterns, is heard under the tune, and the two together stay below -1 dBFS.
+// The breakdown as its scene plays it: the show tune from the breakdown's order turned down to 60 and the
+// music box at 88 (the scene's keyed volumes), started together. The box lasts exactly the breakdown's two
+// patterns, is heard under the tune, and the two together stay below -1 dBFS.
 TEST_F(WrittenMusic, MusicBoxOverTheBreakdownIsAudibleAndBelowMinusOneDecibel) {
     EXPECT_NEAR(durationSeconds(musicBox_), 2 * gen::kPatternMilliseconds / 1000.0, 0.01);
     constexpr int kRate = 44100;
@@ -242,7 +247,7 @@ TEST_F(WrittenMusic, MusicBoxOverTheBreakdownIsAudibleAndBelowMinusOneDecibel) {
         EXPECT_TRUE(sound.init(SoundSystem::kNoSoundDevice, kRate));
         if (withTune) {
             const std::uint32_t tune = sound.musicLoad(show_);
-            EXPECT_TRUE(sound.musicPlay(tune, 7, 0));
+            EXPECT_TRUE(sound.musicPlay(tune, gen::kBreakdownOrder, 0));
             sound.channelSetVolume(tune, 60);
         }
         const std::uint32_t box = sound.musicLoad(musicBox_);
@@ -272,7 +277,8 @@ TEST_F(WrittenMusic, TunesPlayThroughTheMixerAudiblyAndBelowFullScale) {
         std::uint32_t order;
     };
     // The quiet start of both tunes, and the show tune's climax, its loudest section.
-    const Case cases[] = {{"show intro", &show_, 0}, {"show climax", &show_, 11}, {"loading", &loading_, 0}};
+    const Case cases[] = {
+        {"show intro", &show_, 0}, {"show climax", &show_, gen::kClimaxOrder}, {"loading", &loading_, 0}};
     for (const Case& c : cases) {
         SoundSystem sound;
         ASSERT_TRUE(sound.init(SoundSystem::kNoSoundDevice, kRate));

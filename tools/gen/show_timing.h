@@ -19,7 +19,10 @@ constexpr float kBeatFrames = 4.0f * kRowMilliseconds / kClockUnitMilliseconds;
 constexpr float kBarFrames = 4.0f * kBeatFrames;
 
 // The sections of the tune in order; each entry is one order of the song (one pattern played once).
-constexpr int kTuneOrders = 13;
+constexpr int kTuneOrders = 21;
+// The first orders of the sections more than one part of the show has to agree on.
+constexpr int kBreakdownOrder = 7;
+constexpr int kClimaxOrder = 16;
 
 // The demo-clock time at which order `order` of the tune begins, rounded to the nearest unit.
 constexpr std::uint32_t clockAtOrder(int order) {

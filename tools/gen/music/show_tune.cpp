@@ -6,8 +6,12 @@
 //   4-6   theme B over F G Em Am, driving sixteenths, a tom fill to close
 //   7-8   breakdown: pads and a slow lead, soft half-time percussion, a build-up
 //   9-10  theme A again with a counter-melody
-//   11    climax: the theme an octave up doubled below, crashes on every bar
-//   12    outro: a cadence to a held A minor chord that fades before the end
+//   11-12 theme B again, its arpeggio and hats busier, a counter-melody over the answer
+//   13-15 bridge over D minor and B flat: half-time drums, then sixteenths, then a build-up
+//   16-18 climax: theme A an octave up doubled below, then its answer, then theme B with a fill,
+//         crashes on every bar
+//   19    coda: theme A's chords with pads, a slow lead and a soft kick
+//   20    outro: a cadence to a held A minor chord that fades before the end
 #include "tools/gen/music/compose.h"
 #include "tools/gen/music/harmony.h"
 #include "tools/gen/music/tunes.h"
@@ -41,6 +45,11 @@ const std::array<Chord, 4> kThemeA = {chordOf("A2", "A3 C4 E4"), chordOf("F2", "
                                       chordOf("C3", "G3 C4 E4"), chordOf("G2", "G3 B3 D4")};
 const std::array<Chord, 4> kThemeB = {chordOf("F2", "A3 C4 F4"), chordOf("G2", "B3 D4 G4"),
                                       chordOf("E2", "B3 E4 G4"), chordOf("A2", "C4 E4 A4")};
+const std::array<Chord, 4> kBridgeFirst = {chordOf("D2", "A3 D4 F4"), chordOf("Bb1", "Bb3 D4 F4"),
+                                           chordOf("F2", "A3 C4 F4"), chordOf("C2", "G3 C4 E4")};
+// Ends on E major, like the breakdown, so the climax lands on A minor.
+const std::array<Chord, 4> kBridgeSecond = {chordOf("D2", "A3 D4 F4"), chordOf("Bb1", "Bb3 D4 F4"),
+                                            chordOf("G2", "B3 D4 G4"), chordOf("E2", "B3 E4 G#4")};
 const std::array<Chord, 4> kOutro = {chordOf("F2", "A3 C4 F4"), chordOf("G2", "B3 D4 G4"),
                                      chordOf("A2", "A3 C4 E4"), chordOf("A2", "A3 C4 E4")};
 
@@ -66,6 +75,15 @@ constexpr std::string_view kCounterFirst = "A4 . . . . . C5 .  C5 . . . . . A4 .
                                            "G4 . . . . . E4 .  D4 . . . G4 . B4 .";
 constexpr std::string_view kCounterAnswer = "C5 . . . B4 . A4 .  A4 . . . . . C5 .  "
                                             "E5 . . . D5 . C5 .  B4 . . . . . D5 .";
+constexpr std::string_view kThemeBCounter = "F4 . . . . . A4 .  G4 . . . . . B4 .  "
+                                            "E4 . . . G4 . B4 .  A4 . . . . . . .";
+// The bridge's melody moves in quarter notes over D minor, B flat, F and C, then turns towards E.
+constexpr std::string_view kBridgeMelodyFirst = "D5 . . . F5 . A5 .  Bb5 . . . A5 . F5 .  "
+                                                "A5 . . . C6 . . .  G5 . . . E5 . . .";
+constexpr std::string_view kBridgeMelodySecond = "F5 . . . A5 . D6 .  D6 . . . C6 . Bb5 .  "
+                                                 "B5 . . . D6 . . .  E6 . . . G#5 . B5 .";
+constexpr std::string_view kCodaMelody = "E5 . . . . . . .  F5 . . . E5 . C5 .  "
+                                         "E5 . . . D5 . . .  B4 . . . . . . .";
 constexpr std::string_view kOutroMelody = "C6 . . . A5 . . .  B5 . . . G5 . . .  A5";
 
 // Drum steps, one character per row of a bar.
@@ -159,15 +177,19 @@ ItPattern themeA(std::string_view melody, std::string_view counter) {
     return p;
 }
 
-ItPattern themeB(std::string_view melody, bool fill) {
+// The second time round the hats run in sixteenths, the arpeggio climbs the other way and the
+// answer gets a counter-melody.
+ItPattern themeB(std::string_view melody, bool fill, bool again = false) {
     ItPattern p = blank();
     kick(p, kFourOnFloor, fill ? 3 : 4);
     snare(p, "....X.......X..o", fill ? 3 : 4);
-    hats(p, "o.O.o.O.o.O.o.Oo");
-    placeBass(p, kBassChannel, kBass, kThemeB, "RrOrRrOrRrOrRrOr", 38);
+    hats(p, again ? "xoxoxoOoxoxoxoOx" : "o.O.o.O.o.O.o.Oo");
+    placeBass(p, kBassChannel, kBass, kThemeB, again ? "RrOrRrFrRrOrRFOr" : "RrOrRrOrRrOrRrOr", 38);
     placePads(p, kPadChannel, kPad, kThemeB, 30);
-    placeArpeggio(p, kArpChannel, kPluck, kThemeB, "031425", 1, 22, 12);
+    placeArpeggio(p, kArpChannel, kPluck, kThemeB, again ? "524130" : "031425", 1, 22, 12);
     lead(p, melody, 56);
+    if (again && melody == kThemeBAnswer)
+        placePhrase(p, kCounterChannel, kLead, kThemeBCounter, 0, 2, 28);
     if (fill) {
         kick(p, "X...X...T.t.T.tt", 1, 3);
         snare(p, "....X...XX.XXXXX", 1, 3);
@@ -194,21 +216,65 @@ ItPattern breakdown(const std::array<Chord, 4>& chords, std::string_view melody,
     return p;
 }
 
-ItPattern climax() {
+// The bridge: half time under a quarter-note melody, then the arpeggio in sixteenths, then the
+// build-up with the bass's filter closing and opening again.
+ItPattern bridge(const std::array<Chord, 4>& chords, std::string_view melody, int stage) {
+    ItPattern p = blank();
+    kick(p, stage == 0 ? "X.........X....." : "X.....x...X.....", stage == 2 ? 3 : 4);
+    snare(p, "........X.......", stage == 2 ? 3 : 4);
+    hats(p, stage == 0 ? "....o.......o..." : "..x...x...x...xo");
+    placeBass(p, kBassChannel, kBass, chords, stage == 0 ? "R.......R...F..." : "R..R..O.R..R..Or", 34);
+    placePads(p, kPadChannel, kPad, chords, 40);
+    placeArpeggio(p, kArpChannel, kPluck, chords, stage == 0 ? "0.1.2.1." : "0123452312", 1,
+                  stage == 0 ? 30 : 24, 12);
+    lead(p, melody, 50);
+    if (stage == 0)
+        crash(p, 0, 36);
+    if (stage == 2) {
+        for (int row = 0; row < kRowsPerPattern; row += 2)
+            setEffect(p, row, kBassChannel, 'Z', 0x20 + (0x7F - 0x20) * row / (kRowsPerPattern - 2));
+        buildUp(p);
+    }
+    return p;
+}
+
+// The climax: a theme an octave up, doubled an octave below it, crashes on every bar; the last one
+// closes with a tom fill into the coda.
+ItPattern climax(const std::array<Chord, 4>& chords, std::string_view melody, int transpose, bool fill) {
     ItPattern p = blank();
     kick(p, "X...X...X...X.X.", 3);
-    kick(p, "X...X...T.t.T.tt", 1, 3);
     snare(p, "....X.......X.o.", 3);
-    snare(p, "....X...XXXXXXXX", 1, 3);
-    rampVolume(p, kSnareChannel, 56, 64, 34, 64);
+    if (fill) {
+        kick(p, "X...X...T.t.T.tt", 1, 3);
+        snare(p, "....X...XXXXXXXX", 1, 3);
+        rampVolume(p, kSnareChannel, 56, 64, 34, 64);
+    } else {
+        kick(p, "X...X...X...X.X.", 1, 3);
+        snare(p, "....X.......X.xx", 1, 3);
+    }
     hats(p, "xoOoxoOoxoOoxoOo");
     for (int bar = 0; bar < 4; ++bar)
         crash(p, bar * kRowsPerBar, bar == 0 ? 56 : 40);
-    placeBass(p, kBassChannel, kBass, kThemeA, "RrOrRrOrRrOrRFOr", 40);
-    placePads(p, kPadChannel, kPad, kThemeA, 38);
-    placeArpeggio(p, kArpChannel, kPluck, kThemeA, "03142534", 1, 30, 12);
-    lead(p, kThemeAHigh, 54);
-    placePhrase(p, kCounterChannel, kLead, kThemeAHigh, 0, 2, 30, -12);
+    placeBass(p, kBassChannel, kBass, chords, "RrOrRrOrRrOrRFOr", 40);
+    placePads(p, kPadChannel, kPad, chords, 38);
+    placeArpeggio(p, kArpChannel, kPluck, chords, "03142534", 1, 30, 12);
+    lead(p, melody, 54, transpose);
+    placePhrase(p, kCounterChannel, kLead, melody, 0, 2, 30, transpose - 12);
+    return p;
+}
+
+// After the climax: the counter-melody's doubling stops, the drums drop to a soft kick and the
+// lead slows down over theme A's chords.
+ItPattern coda() {
+    ItPattern p = blank();
+    p.at(0, kCounterChannel).note = kNoteCut;
+    crash(p, 0, 44);
+    kick(p, "X.......x.......");
+    hats(p, "....o.......o...");
+    placeBass(p, kBassChannel, kBass, kThemeA, "R.......O.......", 32);
+    placePads(p, kPadChannel, kPad, kThemeA, 46);
+    placeArpeggio(p, kArpChannel, kPluck, kThemeA, "01234321", 2, 28, 12);
+    lead(p, kCodaMelody, 48);
     return p;
 }
 
@@ -272,9 +338,17 @@ ItModule showTune() {
                        breakdown(kBreakSecond, kBreakMelodySecond, true),
                        themeA(kThemeAFirst, kCounterFirst),
                        themeA(kThemeAAnswer, kCounterAnswer),
-                       climax(),
+                       themeB(kThemeBFirst, false, true),
+                       themeB(kThemeBAnswer, true, true),
+                       bridge(kBridgeFirst, kBridgeMelodyFirst, 0),
+                       bridge(kBridgeFirst, kBridgeMelodyFirst, 1),
+                       bridge(kBridgeSecond, kBridgeMelodySecond, 2),
+                       climax(kThemeA, kThemeAHigh, 0, false),
+                       climax(kThemeA, kThemeAAnswer, 12, false),
+                       climax(kThemeB, kThemeBAnswer, 0, true),
+                       coda(),
                        outro()};
-    static_assert(kTuneOrders == 13, "the arrangement above has one pattern per section of the show");
+    static_assert(kTuneOrders == 21, "the arrangement above has one pattern per section of the show");
     for (int order = 0; order < kTuneOrders; ++order)
         module.orders.push_back(order);
     return module;
