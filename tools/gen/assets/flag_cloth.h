@@ -11,7 +11,7 @@ constexpr int kFlagCellsY = 16;
 constexpr float kFlagWidth = 3.0f;  // from the pole at x = 0
 constexpr float kFlagBottom = 3.0f; // the cloth spans y 3 to 5
 constexpr float kFlagHeight = 2.0f;
-constexpr int kFlagCacheFrames = 480;
+constexpr int kFlagCacheFrames = 960; // the breakdown and the coda, played one after the other
 constexpr float kFlagCacheSecondsPerFrame = 1.0f / 30.0f;
 
 // Point (a, b) of the grid at rest, in world units (a along x, b along y).

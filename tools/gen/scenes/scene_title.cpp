@@ -1,8 +1,8 @@
 // TITLE.LWS: the word flies in out of the dark and settles over a tiled floor while a warm light
-// circles it (first half, camera "Intro"); in the second half, the finale, it turns once while four
-// tori sweep around it and the camera "Orbit" circles the whole. The opening fades in from black with
-// a whoosh as the word rushes past; the finale flashes on the crash of every bar of the climax and
-// fades to black on the tune's last chord.
+// circles it (the opening, camera "Intro"); in the climax it turns once while four tori sweep around
+// it and the camera "Orbit" circles the whole. The opening fades in from black with a whoosh as the
+// word rushes past; the climax flashes on the crash of every bar, hardest at each of its three
+// patterns, and whites out on its last beat into the coda.
 #include "tools/gen/scenes/show_scenes.h"
 #include "tools/gen/show_timing.h"
 
@@ -11,7 +11,7 @@ namespace ostrel::gen {
 bool writeTitleScene(const std::filesystem::path& folder) {
     ShowScene scene(kTitleLength);
     LwsWriter& out = scene.lines();
-    constexpr float kHalf = kTitleLength / 2;
+    constexpr float kHalf = kTitleIntroLength;
 
     addStage(scene, 10, 0, -1.6f);
 
@@ -48,19 +48,20 @@ bool writeTitleScene(const std::filesystem::path& folder) {
     whoosh.set(kScaleY, triggers({100}, 0, -1, 45));
     scene.actor("ACTSFX smp_whoosh.wav", whoosh);
 
-    // Fades last, so they cover everything drawn before them. The climax (the finale's first
-    // pattern) crashes at the start of each of its four bars, hardest on the first.
+    // Fades last, so they cover everything drawn before them. The climax crashes at the start of
+    // each of its twelve bars.
     std::vector<Key> flashes{key(0, 0, SpanType::Linear)};
-    for (int bar = 0; bar < 4; ++bar) {
+    for (int bar = 0; bar < 12; ++bar) {
         const float at = kHalf + static_cast<float>(bar) * kBarFrames;
+        const bool pattern = bar % 4 == 0;
         flashes.push_back(key(at - 1, 0, SpanType::Linear));
-        flashes.push_back(key(at, bar == 0 ? 0.9f : 0.45f, SpanType::Linear));
-        flashes.push_back(key(at + (bar == 0 ? 30.0f : 14.0f), 0, SpanType::Linear));
+        flashes.push_back(key(at, pattern ? 0.9f : 0.45f, SpanType::Linear));
+        flashes.push_back(key(at + (pattern ? 30.0f : 14.0f), 0, SpanType::Linear));
     }
+    flashes.push_back(key(kTitleLength - kBeatFrames, 0, SpanType::Linear));
+    flashes.push_back(key(kTitleLength, 0.9f, SpanType::Linear));
     scene.actor("ACTFADE 255 244 225", placed({0, 0, 0}).set(kX, flashes));
-    scene.actor(
-        "ACTFADE 0 0 0",
-        placed({0, 0, 0}).set(kX, ramp({{0, 1}, {75, 0}, {kTitleLength - 80, 0}, {kTitleLength - 8, 1}})));
+    scene.actor("ACTFADE 0 0 0", placed({0, 0, 0}).set(kX, ramp({{0, 1}, {75, 0}})));
 
     scene.light("Moon", kDirectionalLight, {0.85f, 0.9f, 1.0f}, 0.8f);
     writeLightMotion(out, placed({-0.5f, 1.0f, -1.0f}));
@@ -80,10 +81,11 @@ bool writeTitleScene(const std::filesystem::path& folder) {
 
     scene.camera("Orbit");
     Motion around;
-    orbit(around, {0, 2.2f, 0}, 13.0f, -0.4f, 0.75f, kHalf, kTitleLength);
+    constexpr float kOrbitTurns = 1.1f;
+    orbit(around, {0, 2.2f, 0}, 13.0f, -0.4f, kOrbitTurns, kHalf, kTitleLength);
     around
         .set(kHeading, {key(kHalf, 0.4f, SpanType::Linear),
-                        key(kTitleLength, 0.4f - 0.75f * 2 * kPi, SpanType::Linear)})
+                        key(kTitleLength, 0.4f - kOrbitTurns * 2 * kPi, SpanType::Linear)})
         .set(kPitch, {key(kHalf, 0.16f)});
     writeCameraMotion(out, around);
 

@@ -5,7 +5,8 @@ namespace ostrel::gen {
 
 bool writeScenes(const std::filesystem::path& folder) {
     return writeLanternSwarmScene(folder) && writeLeafSwarmScene(folder) && writeTitleScene(folder) &&
-           writeToriScene(folder) && writeCityScene(folder) && writeFlagScene(folder);
+           writeToriScene(folder) && writeCityScene(folder) && writeFlagScene(folder) &&
+           writeRingsScene(folder);
 }
 
 } // namespace ostrel::gen

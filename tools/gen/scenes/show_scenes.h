@@ -15,18 +15,24 @@ inline constexpr const char* kTitleScene = "TITLE.LWS";
 inline constexpr const char* kToriScene = "TORI.LWS";
 inline constexpr const char* kCityScene = "CITY.LWS";
 inline constexpr const char* kFlagScene = "FLAG.LWS";
+inline constexpr const char* kRingsScene = "RINGS.LWS";
 // The swarms' sub-scenes, loaded by the scenes above, never by the script.
 inline constexpr const char* kLanternSwarmScene = "SUB_LANTERN.LWS";
 inline constexpr const char* kLeafSwarmScene = "SUB_LEAVES.LWS";
 
-// Two sections of two patterns each: the opening and the finale.
-inline constexpr float kTitleLength = 930;
+// The opening (two patterns) and the climax (three).
+inline constexpr float kTitleIntroLength = 465;
+inline constexpr float kTitleLength = kTitleIntroLength + 699;
 // Two patterns, played twice through different cameras.
 inline constexpr float kToriLength = 466;
-// Three patterns.
-inline constexpr float kCityLength = 699;
-// Two patterns.
-inline constexpr float kFlagLength = 466;
+// The first verse's three patterns down the street, then the second chorus's two over the roofs.
+inline constexpr float kCityFirstLength = 699;
+inline constexpr float kCityLength = kCityFirstLength + 466;
+// The breakdown's two patterns, then the coda's two at dusk.
+inline constexpr float kFlagFirstLength = 466;
+inline constexpr float kFlagLength = kFlagFirstLength + 466;
+// The bridge: three patterns.
+inline constexpr float kRingsLength = 699;
 
 // A swarm's sub-scene loops over this many frames.
 inline constexpr float kSwarmLoopFrames = 60;
@@ -42,6 +48,7 @@ bool writeTitleScene(const std::filesystem::path& folder);
 bool writeToriScene(const std::filesystem::path& folder);
 bool writeCityScene(const std::filesystem::path& folder);
 bool writeFlagScene(const std::filesystem::path& folder);
+bool writeRingsScene(const std::filesystem::path& folder);
 bool writeLanternSwarmScene(const std::filesystem::path& folder);
 bool writeLeafSwarmScene(const std::filesystem::path& folder);
 
