@@ -84,6 +84,23 @@ std::string numbered(const char* prefix, int number) {
 
 } // namespace
 
+// Lit from inside: nearly white-yellow where the flame is, deepening to red towards the rims,
+// with the darker bamboo hoops that hold the paper in shape. Row 0 is the lantern's top.
+Canvas paintLanternPaper() {
+    constexpr int kSize = 64;
+    Canvas paper(kSize, kSize);
+    paper.shade(2, [](float, float y) {
+        const float v = y / kSize;                                         // 0 top, 1 bottom
+        const float glow = std::exp(-std::pow((v - 0.62f) / 0.28f, 2.0f)); // the flame sits low
+        Rgb colour = mix({0.55f, 0.08f, 0.04f}, {1.0f, 0.93f, 0.6f}, glow);
+        const float hoop = std::fmod(v * 5.0f, 1.0f);
+        if (hoop < 0.08f || v < 0.05f || v > 0.95f)
+            colour = colour * 0.55f;
+        return colour;
+    });
+    return paper;
+}
+
 Canvas paintScreenCard() {
     // Flat, so a screen that shows it instead of a live picture is plain to see.
     return Canvas(256, 256, Rgb{0.05f, 0.08f, 0.22f});
@@ -106,6 +123,8 @@ bool writeEffectPictures(const std::filesystem::path& folder) {
             return false;
     }
     return writePictureFile(folder, "tex_screen.png", paintScreenCard().picture(), ImageFileType::Png,
+                            StoredPixels::Rgb24) &&
+           writePictureFile(folder, "tex_lantern.png", paintLanternPaper().picture(), ImageFileType::Png,
                             StoredPixels::Rgb24);
 }
 

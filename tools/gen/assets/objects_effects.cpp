@@ -39,14 +39,18 @@ bool writeScreen(const std::filesystem::path& folder) {
                           encodeObject(mesh, true, {"tex_screen.png"}, {picture, frame}));
 }
 
-// A paper lantern: an open-bottomed octagonal drum with a lid, seen from every side.
+// A paper lantern: an open-bottomed octagonal drum with a lid, seen from every side. It is drawn
+// unlit, so its paper carries its own light: a picture glowing from the flame down to red rims,
+// projected from the side over the drum's height.
 bool writeLantern(const std::filesystem::path& folder) {
+    constexpr float kRadius = 0.12f, kHeight = 0.3f;
     Mesh mesh;
-    addCylinder(mesh, 0.12f, 0.0f, 0.3f, 8, 0);
-    return writeAssetFile(
-        folder, "obj_lantern.lwo",
-        encodeObject(mesh, false, {},
-                     {makeSurface("LanternPaper", {1.0f, 0.62f, 0.22f}, std::nullopt, kTwoSided)}));
+    addCylinder(mesh, kRadius, 0.0f, kHeight, 8, 0);
+    lwo::SurfaceDesc paper = makeSurface("LanternPaper", {1.0f, 1.0f, 1.0f}, std::nullopt, kTwoSided);
+    lwo::ImageBlockDesc glow = makeImageLayer(1, kPlanar, kAxisZ, {2 * kRadius, kHeight, 2 * kRadius});
+    glow.center.value = {0, kHeight / 2, 0};
+    paper.blocks.push_back(glow);
+    return writeAssetFile(folder, "obj_lantern.lwo", encodeObject(mesh, false, {"tex_lantern.png"}, {paper}));
 }
 
 // A leaf as two halves of a diamond, one side of its midrib darker than the other.

@@ -24,7 +24,8 @@ struct TreePictures {
 };
 TreePictures paintTree(); // 256 x 256 each
 
-Canvas paintScreenCard(); // 256 x 256: what a screen shows before a camera's picture is copied on
+Canvas paintLanternPaper(); // 64 x 64: a lantern's paper lit from inside, top row at the top
+Canvas paintScreenCard();   // 256 x 256: what a screen shows before a camera's picture is copied on
 
 // The firework sprites: kBurstFrames frames of 128 x 128 in two colourings sharing one mask,
 // spr_gold001.png, spr_aqua001.png and spr_burstmask001.png onwards, and the screen's card.
