@@ -68,7 +68,7 @@ bool writeToriScene(const std::filesystem::path& folder) {
     // The picture actor copies into the screen's texture, so the screen must be loaded before it.
     scene.object("obj_screen.lwo");
     out.shadowOptions(kUnlit);
-    writeObjectMotion(out, placed({0, 3.4f, 12.0f}, {}, 1.6f));
+    writeObjectMotion(out, placed({0, 2.9f, 12.0f}, {}, 1.4f));
     std::vector<Key> screenCamera, switchCamera;
     for (int bar = 0; bar * kBarFrames < kToriLength; ++bar) {
         const float at = static_cast<float>(bar) * kBarFrames;
