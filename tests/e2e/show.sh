@@ -19,7 +19,7 @@ if grep -E '^\[ 0[3-9] \]|warning:' "$work/check.err"; then
     fail "check reported diagnostics"
 fi
 scenes=$(grep -c ': ok ' "$work/check.out")
-((scenes == 4)) || fail "check loaded $scenes scenes: $(cat "$work/check.out")"
+((scenes == 5)) || fail "check loaded $scenes scenes: $(cat "$work/check.out")"
 echo "ok: the show's $scenes scenes load without a diagnostic"
 if grep -q 'parsed=no' "$work/check.out"; then
     fail "actors could not read their lines: $(grep 'parsed=no' "$work/check.out")"
@@ -31,7 +31,7 @@ echo "ok: all eight kinds of actor appear and read their lines"
 
 # SCENE TIME CAMERA: a moment of every scene through every camera the script uses.
 for shot in "TITLE.LWS 120 1" "TITLE.LWS 700 2" "TORI.LWS 200 1" "TORI.LWS 200 2" "CITY.LWS 350 1" \
-    "FLAG.LWS 250 1"; do
+    "CITY.LWS 900 2" "FLAG.LWS 250 1" "FLAG.LWS 700 2" "RINGS.LWS 300 1"; do
     read -r scene time camera <<<"$shot"
     out=$("$OSTREL_TOOL" render "$work/ZUVEDER.DAT" "$scene" --at "$time" --camera "$camera" \
         -o "$work/frame.png" --force 2>/dev/null) || fail "render $shot failed"
@@ -85,19 +85,52 @@ read -r _ _ _ _ sky_after <<<"$(stats FLAG.LWS 200 1 0 0 60 640 100)"
     fail "no leaves in the flag's sky: warm ${sky_before}% then ${sky_after}%"
 echo "ok: leaves fall over the flag"
 
-# The finale: a flash on the climax's first crash, black at the end.
+# The second chorus over the roofs comes up out of deep blue.
+read -r red green blue _ _ <<<"$(stats CITY.LWS 700 2 0 "${picture[@]}")"
+((blue > red + green && red + green + blue < 120)) ||
+    fail "the second chorus does not open in deep blue: mean colour $red $green $blue at 700"
+read -r red green blue spread _ <<<"$(stats CITY.LWS 760 2 0 "${picture[@]}")"
+((spread > 20)) || fail "the roofs are still covered at 760: mean colour $red $green $blue, spread $spread"
+echo "ok: the second chorus fades in from deep blue"
+
+# The bridge: out of violet into a tunnel lit in colour, whiting out into the climax.
+read -r red green blue _ _ <<<"$(stats RINGS.LWS 1 1 0 "${picture[@]}")"
+((red > green + 15 && blue > green + 40 && red + green + blue < 150)) ||
+    fail "the bridge does not open in violet: mean colour $red $green $blue at 1"
+read -r red green blue spread _ <<<"$(stats RINGS.LWS 300 1 0 "${picture[@]}")"
+((spread > 20 && red > green + 10 && blue > green + 10)) ||
+    fail "the tunnel is not lit in magenta: mean colour $red $green $blue, spread $spread at 300"
+read -r red green blue _ _ <<<"$(stats RINGS.LWS 698 1 0 "${picture[@]}")"
+((red + green + blue > 600)) || fail "the bridge does not flash white into the climax: $red $green $blue"
+echo "ok: the bridge opens in violet, lit in colour, and flashes into the climax"
+
+# The climax: a flash on its first crash and at each of its patterns (the second at 698), between
+# them the picture itself; white at its end.
 read -r red green blue _ _ <<<"$(stats TITLE.LWS 467 2 0 "${picture[@]}")"
-((red + green + blue > 540)) || fail "no flash at the finale's start: mean colour $red $green $blue"
-read -r red green blue _ _ <<<"$(stats TITLE.LWS 925 2 0 "${picture[@]}")"
-((red + green + blue < 15)) || fail "the finale does not end in black: mean colour $red $green $blue"
-echo "ok: the finale flashes on the crash and fades to black"
+((red + green + blue > 540)) || fail "no flash at the climax's start: mean colour $red $green $blue"
+read -r _ _ _ before _ <<<"$(stats TITLE.LWS 690 2 0 "${picture[@]}")"
+read -r red green blue after _ <<<"$(stats TITLE.LWS 698 2 0 "${picture[@]}")"
+((before > 25 && red + green + blue > 600 && after < 15)) ||
+    fail "no flash on the climax's second pattern: spread $before, then $red $green $blue spread $after"
+read -r red green blue _ _ <<<"$(stats TITLE.LWS 1163 2 0 "${picture[@]}")"
+((red + green + blue > 600)) || fail "the climax does not white out at its end: $red $green $blue"
+echo "ok: the climax flashes on its crashes and whites out at its end"
+
+# The coda at the flag: out of a warm glow, ending in black.
+read -r red green blue _ _ <<<"$(stats FLAG.LWS 467 2 0 "${picture[@]}")"
+((red > blue + 80 && green > blue + 30)) || fail "the coda does not open in a warm glow: $red $green $blue"
+read -r red green blue spread _ <<<"$(stats FLAG.LWS 560 2 0 "${picture[@]}")"
+((spread > 20)) || fail "the coda is still covered at 560: $red $green $blue spread $spread"
+read -r red green blue _ _ <<<"$(stats FLAG.LWS 930 2 0 "${picture[@]}")"
+((red + green + blue < 15)) || fail "the show does not end in black: mean colour $red $green $blue"
+echo "ok: the coda opens in a warm glow and the show ends in black"
 
 # Every scene for 60 units (2 s) after the loading screen, the tune playing.
 mkdir -p "$work/content"
 cp "$work/show"/* "$work/content/"
-pack_script $'LOADINGSTART\nLOAD TITLE.LWS 0\nLOAD TORI.LWS 1\nLOAD CITY.LWS 2\nLOAD FLAG.LWS 3\nLOADINGEND
+pack_script $'LOADINGSTART\nLOAD TITLE.LWS 0\nLOAD TORI.LWS 1\nLOAD CITY.LWS 2\nLOAD FLAG.LWS 3\nLOAD RINGS.LWS 4\nLOADINGEND
 LOADMUSIC 0 mus_ostrel.it\nRESETTIMER\nPLAYMUSIC 0 0 0 0\nPLAY 0 0 100 160 1\nPLAY 1 60 100 160 1
-PLAY 2 120 300 360 1\nPLAY 3 180 200 260 1\nSTOPMUSIC 0'
+PLAY 2 120 300 360 1\nPLAY 3 180 200 260 1\nPLAY 4 240 200 260 1\nSTOPMUSIC 0'
 start_player
 window=$(player_window) || fail "no player window appeared"
 # A scene frame: the four corners of the picture drawn, the two bands black.
@@ -116,7 +149,7 @@ while kill -0 "$player_pid" 2>/dev/null; do
 done
 wait_player 5
 ((status == 0)) || fail "exit code $status"
-# Two fades of 4.95 s and 240 units of scenes at least.
-((elapsed_ms >= 17800)) || fail "ended after $elapsed_ms ms, before its scenes were over"
+# Two fades of 4.95 s and 300 units of scenes at least.
+((elapsed_ms >= 19700)) || fail "ended after $elapsed_ms ms, before its scenes were over"
 ((scene_frames >= 10)) || fail "only $scene_frames readings of the window showed a scene in the letterbox"
 echo "ok: the shortened show played in $elapsed_ms ms; $scene_frames readings showed a scene"
