@@ -1,10 +1,12 @@
-// Mounting a datafile costs little more than decompressing its members: the VFS's own work
-// (checksums, copies, table) should stay within 10 % of bzip2 alone. Builds a 64 MiB datafile of
-// bzip2 members in memory, times VFS::MountImage and plain BZ2_bzBuffToBuffDecompress over the same
-// streams, and prints the ratio.
+// Mounting a datafile spreads the decompression of its members over every core: on one thread the
+// VFS's own work (checksums, copies, table) should stay within 10 % of bzip2 alone, and on every core
+// of a 2-core machine the mount should take at most 0.60 of bzip2 alone on one core. Builds a 64 MiB
+// datafile of bzip2 members in memory, times VFS::MountImage on one thread and on one thread per core
+// and plain BZ2_bzBuffToBuffDecompress over the same streams, and prints both ratios.
 #include "datafile/tpf_directory.h"
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
+#include "datafile/work_pool.h"
 
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
@@ -70,12 +72,14 @@ const Fixture& fixture() {
     return built;
 }
 
+// The argument is the number of mount threads; 0 is the engine's default of one per core.
 void BM_MountImage(benchmark::State& state) {
     const Fixture& f = fixture();
     for (auto _ : state) {
         state.PauseTiming();
         Bytes image = f.image; // MountImage takes ownership; the copy is not part of a mount
         ostrel::VFS vfs;
+        vfs.setMountWorkers(static_cast<unsigned>(state.range(0)));
         state.ResumeTiming();
         if (!vfs.MountImage(std::move(image)) || vfs.fileCount() != kMembers ||
             !vfs.file(kMembers - 1).loaded)
@@ -106,7 +110,7 @@ void BM_Bzip2Alone(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMembers * kMemberSize));
 }
 
-BENCHMARK(BM_MountImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_MountImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_Bzip2Alone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // Keeps each benchmark's time per iteration so main can report their ratio.
@@ -115,7 +119,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                times[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -132,10 +136,16 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto mount = reporter.times.find("BM_MountImage");
-    const auto bzip2 = reporter.times.find("BM_Bzip2Alone");
-    if (mount != reporter.times.end() && bzip2 != reporter.times.end() && bzip2->second > 0) {
-        std::printf("mount/bzip2 time ratio: %.3f (target <= 1.10)\n", mount->second / bzip2->second);
-    }
+    const auto single = reporter.times.find("BM_MountImage/1");
+    const auto cores = reporter.times.find("BM_MountImage/0");
+    const auto bzip2 = reporter.times.find("BM_Bzip2Alone/");
+    if (bzip2 == reporter.times.end() || bzip2->second <= 0)
+        return 0;
+    if (single != reporter.times.end())
+        std::printf("mount on one thread / bzip2 time ratio: %.3f (target <= 1.10)\n",
+                    single->second / bzip2->second);
+    if (cores != reporter.times.end())
+        std::printf("mount on %u threads / bzip2 on one time ratio: %.3f (target <= 0.60 on 2 cores)\n",
+                    ostrel::coreCount(), cores->second / bzip2->second);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "datafile/ascii_case.h"
 #include "datafile/file_access.h"
 #include "datafile/tpf_directory.h"
+#include "datafile/work_pool.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -45,15 +46,17 @@ bool VFS::mountDatafile(const std::vector<std::string>* names) {
     // One walk serves every lookup of the mount; the image does not change in between.
     const tpf::Directory directory = tpf::readDirectory(image_);
     if (names != nullptr) {
-        for (const std::string& name : *names)
-            addDatafileMember(directory, name);
+        addDatafileMembers(directory, *names);
         ReleaseImage();
         return integrityCheck();
     }
     // Every entry is added under its own name, so a later entry whose name repeats an earlier one
     // (case ignored) receives the earlier one's bytes, as a lookup by name does.
+    std::vector<std::string> entryNames;
+    entryNames.reserve(directory.entries.size());
     for (const tpf::DirectoryEntry& entry : directory.entries)
-        addDatafileMember(directory, entry.name);
+        entryNames.push_back(entry.name);
+    addDatafileMembers(directory, entryNames);
     // A whole datafile is not integrity-checked: a damaged member stays in the table unloaded.
     return true;
 }
@@ -82,15 +85,27 @@ VfsFile& VFS::appendFile(const std::string& name) {
     return *files_.back();
 }
 
-void VFS::addDatafileMember(const tpf::Directory& directory, const std::string& name) {
-    VfsFile& file = appendFile(name);
-    const tpf::DirectoryEntry* entry = directory.find(name);
-    if (entry == nullptr)
-        return;
-    if (tpf::extractMember(image_, directory, *entry, file.data) == tpf::ExtractStatus::Ok) {
-        file.size = entry->size;
-        file.loaded = true;
+void VFS::addDatafileMembers(const tpf::Directory& directory, const std::vector<std::string>& names) {
+    // The table takes its order from the names; only the extraction runs on several threads, each
+    // member into its own file record, so the result does not depend on which thread took which.
+    std::vector<VfsFile*> targets;
+    std::vector<const tpf::DirectoryEntry*> entries;
+    std::vector<std::uint64_t> costs;
+    for (const std::string& name : names) {
+        targets.push_back(&appendFile(name));
+        entries.push_back(directory.find(name));
+        // Decompression time follows the bytes it produces.
+        costs.push_back(entries.back() == nullptr ? 0 : entries.back()->size);
     }
+    runCostliestFirst(costs, mountWorkers_ == 0 ? coreCount() : mountWorkers_, [&](std::size_t i) {
+        if (entries[i] == nullptr)
+            return;
+        VfsFile& file = *targets[i];
+        if (tpf::extractMember(image_, directory, *entries[i], file.data) == tpf::ExtractStatus::Ok) {
+            file.size = entries[i]->size;
+            file.loaded = true;
+        }
+    });
 }
 
 void VFS::addDirectoryFile(const std::string& name) {

@@ -48,10 +48,13 @@ class VFS {
     const VfsFile& file(std::size_t index) const { return *files_[index]; }
     bool holdsImage() const { return !image_.empty(); }
 
+    // Threads that extract datafile members during a mount; 0 (the default) is one per core.
+    void setMountWorkers(unsigned workers) { mountWorkers_ = workers; }
+
   private:
     bool mountDatafile(const std::vector<std::string>* names);
     bool mountDirectory(const std::vector<std::string>* names);
-    void addDatafileMember(const tpf::Directory& directory, const std::string& name);
+    void addDatafileMembers(const tpf::Directory& directory, const std::vector<std::string>& names);
     void addDirectoryFile(const std::string& name);
     VfsFile& appendFile(const std::string& name);
     bool integrityCheck();
@@ -60,6 +63,7 @@ class VFS {
     SourceKind kind_ = SourceKind::Datafile;
     std::vector<std::uint8_t> image_;
     std::string directory_;
+    unsigned mountWorkers_ = 0;
 };
 
 } // namespace ostrel

@@ -1,6 +1,7 @@
 #include "datafile/tpf_directory.h"
 #include "datafile/tpf_format.h"
 #include "datafile/vfs.h"
+#include "datafile/work_pool.h"
 #include "platform/message_box.h"
 #include "tests/unit/datafile_test_support.h"
 #include "tests/unit/temp_dir.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -260,6 +262,51 @@ TEST(VfsMount, DamagedMemberStaysInTheTableUnloaded) {
         expectMemberData(vfs.file(2), bytesOf("3333"));
         EXPECT_TRUE(capture.messages.empty()) << c.what;
     }
+}
+
+// Members are extracted on several threads, largest first; the table must still come out in
+// directory order with every member's own bytes, whatever the number of threads, and a damaged or
+// repeated member must end exactly as it does on one thread.
+TEST(VfsMount, ParallelExtractionGivesTheSameTableAsOneThread) {
+    std::vector<tpf::MemberSource> members;
+    std::vector<Bytes> contents;
+    for (std::size_t i = 0; i < 24; ++i) {
+        // Sizes that do not follow the order of the directory, so the largest-first order differs.
+        contents.push_back(test::compressibleBytes(1000 + (i * 7919) % 23 * 3000));
+        members.push_back(member("m" + std::to_string(i), contents.back(),
+                                 i % 3 == 0 ? Compression::Never : Compression::Always));
+    }
+    members.push_back(member("M3", bytesOf("repeats m3's name")));
+    Bytes image = pack(members);
+    image[test::storedAt(image, 5)] ^= 0x40;
+
+    for (unsigned workers : {1u, 2u, 7u, 0u}) {
+        VFS vfs;
+        vfs.setMountWorkers(workers);
+        ASSERT_TRUE(vfs.MountImage(image)) << workers;
+        ASSERT_EQ(vfs.fileCount(), members.size()) << workers;
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            EXPECT_EQ(vfs.file(i).name, members[i].name) << workers;
+            if (i == 5)
+                expectUnloaded(vfs.file(i));
+            else
+                expectMemberData(vfs.file(i), contents[i]);
+        }
+        expectMemberData(vfs.file(members.size() - 1), contents[3]);
+    }
+}
+
+TEST(WorkPool, RunsEveryJobOnceCostliestFirstOnOneThread) {
+    const std::vector<std::uint64_t> costs = {5, 9, 1, 9, 0, 7};
+    std::vector<std::size_t> order;
+    runCostliestFirst(costs, 1, [&](std::size_t i) { order.push_back(i); });
+    EXPECT_EQ(order, (std::vector<std::size_t>{1, 3, 5, 0, 2, 4}));
+
+    std::vector<std::atomic<int>> runs(1000);
+    const std::vector<std::uint64_t> many(runs.size(), 1);
+    runCostliestFirst(many, 4, [&](std::size_t i) { runs[i].fetch_add(1); });
+    EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const auto& count) { return count.load() == 1; }));
+    runCostliestFirst({}, 4, [](std::size_t) { ADD_FAILURE() << "a job without an index ran"; });
 }
 
 TEST(VfsMount, ByteOutsideTheChecksummedWordsGoesUnnoticed) {
