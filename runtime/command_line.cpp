@@ -21,6 +21,8 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
             options.setup = true;
         } else if (argument == "--windowed") {
             options.windowed = true;
+        } else if (argument == "--startup-times") {
+            options.startupTimes = true;
         } else if (argument == "--datafile" || argument.starts_with("--datafile=")) {
             std::string_view path;
             if (argument == "--datafile") {
@@ -41,7 +43,7 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
 }
 
 const char* playerUsage() {
-    return "usage: ostrel [--setup] [--windowed] [--datafile PATH]\n"
+    return "usage: ostrel [--setup] [--windowed] [--datafile PATH] [--startup-times]\n"
            "\n"
            "Plays the show in ZUVEDER.DAT (from the working directory, else from beside the program).\n"
            "Escape or closing the window cuts the show short; Ctrl+C ends the player at once.\n"
@@ -49,6 +51,8 @@ const char* playerUsage() {
            "  --setup          choose resolution, colour depth, fullscreen and sound in a dialog first\n"
            "  --windowed       play in a window instead of fullscreen\n"
            "  --datafile PATH  play this datafile, or a folder holding the show's files unpacked\n"
+           "  --startup-times  print how long the first frame of the loading screen and of the show\n"
+           "                   took from the start of the process (on stderr)\n"
            "  --help           show this text\n"
            "  --version        show the player's version\n";
 }

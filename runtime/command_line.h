@@ -9,10 +9,11 @@ namespace ostrel {
 struct PlayerOptions {
     enum class Action { Play, Help, Version, BadUsage };
     Action action = Action::Play;
-    bool setup = false;    // --setup: the setup dialog first
-    bool windowed = false; // --windowed: fullscreen off
-    std::string datafile;  // --datafile PATH: a datafile or a folder; empty for the default
-    std::string problem;   // BadUsage: what was wrong, one line
+    bool setup = false;        // --setup: the setup dialog first
+    bool windowed = false;     // --windowed: fullscreen off
+    std::string datafile;      // --datafile PATH: a datafile or a folder; empty for the default
+    bool startupTimes = false; // --startup-times: how long until the first frames, on stderr
+    std::string problem;       // BadUsage: what was wrong, one line
 };
 
 PlayerOptions parsePlayerOptions(int argc, const char* const* argv);

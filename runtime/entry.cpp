@@ -3,6 +3,7 @@
 #include "runtime/command_line.h"
 #include "runtime/demo_main.h"
 #include "runtime/setup_dialog.h"
+#include "runtime/startup_times.h"
 #include "runtime/stop_signals.h"
 #include "runtime/system.h"
 
@@ -64,6 +65,8 @@ int runEntryRoutine(int argc, const char* const* argv) {
     if (options.setup && ShowSetupDialog(config) == 0)
         return 0;
     setDemoSource(demoSourceFor(options.datafile));
+    if (options.startupTimes)
+        reportStartupTimes();
 
     static System system;
     if (system.Init("Ostrel V1.2", config) != 0)

@@ -3,6 +3,7 @@
 #include "datafile/vfs.h"
 #include "platform/sound.h"
 #include "runtime/demo_clock.h"
+#include "runtime/startup_times.h"
 #include "runtime/system.h"
 #include "script/script_command.h"
 #include "textures/texture_cache.h"
@@ -29,7 +30,10 @@ class SystemLoadingHost : public LoadingHost {
         system_.sound().channelSetVolume(channel, volume);
     }
     void clear() override { system_.Clear(); }
-    void flip() override { system_.Flip(); }
+    void flip() override {
+        system_.Flip();
+        noteFramePresented(FirstFrame::LoadingScreen);
+    }
 
   private:
     System& system_;

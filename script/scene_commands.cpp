@@ -1,6 +1,7 @@
 // LOAD, KILL and PLAY: scenes in numbered slots, played on the demo clock. A missing or
 // out-of-range slot number names no slot: the command does nothing and succeeds, so no script can
 // reach outside the slot array.
+#include "runtime/startup_times.h"
 #include "runtime/system.h"
 #include "script/line_scanner.h"
 #include "script/script_command.h"
@@ -60,6 +61,7 @@ void playFrames(ScriptContext& context, System& system, Scene& scene, const Play
         const double sceneTime = static_cast<double>(t) - window.start + window.from;
         scene.render(static_cast<float>(sceneTime));
         system.Flip();
+        noteFramePresented(FirstFrame::Show);
         if (stopRequested(context))
             return;
     }

@@ -1,6 +1,8 @@
 // What the player makes of its command line and of its setup dialog's answers.
 #include "runtime/command_line.h"
+#include "runtime/demo_clock.h"
 #include "runtime/setup_dialog.h"
+#include "runtime/startup_times.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +25,27 @@ TEST(PlayerOptionsTest, NoArgumentsPlaysTheShowAsMade) {
 }
 
 TEST(PlayerOptionsTest, OptionsAddToThePlay) {
-    const PlayerOptions options = parse({"--windowed", "--datafile", "show dir/", "--setup"});
+    const PlayerOptions options =
+        parse({"--windowed", "--datafile", "show dir/", "--startup-times", "--setup"});
     EXPECT_EQ(options.action, PlayerOptions::Action::Play);
     EXPECT_TRUE(options.setup);
     EXPECT_TRUE(options.windowed);
+    EXPECT_TRUE(options.startupTimes);
+    EXPECT_FALSE(parse({}).startupTimes);
     EXPECT_EQ(options.datafile, "show dir/");
     EXPECT_EQ(parse({"--datafile=a.dat"}).datafile, "a.dat");
     EXPECT_EQ(parse({"--help"}).action, PlayerOptions::Action::Help);
     EXPECT_EQ(parse({"--windowed", "--version"}).action, PlayerOptions::Action::Version);
+}
+
+// The kernel's start of the process lies before the clock's own start (taken while the program's
+// statics were set up), by no more than loading the program takes; a misread field of the kernel's
+// record would give a time from boot or a count of pages instead.
+TEST(StartupTimesTest, ProcessAgeIsCountedFromTheKernelsStartOfTheProcess) {
+    const long age = millisecondsSinceProcessStart();
+    const auto sinceStatics = static_cast<long>(processMilliseconds());
+    EXPECT_GE(age + 10, sinceStatics); // the kernel counts in 10 ms ticks
+    EXPECT_LT(age, sinceStatics + 5000);
 }
 
 TEST(PlayerOptionsTest, AnythingElseIsABadCommandLine) {

@@ -1,0 +1,63 @@
+#include "runtime/startup_times.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+namespace ostrel {
+
+namespace {
+
+std::atomic<bool> reporting{false};
+std::atomic<bool> seen[2] = {false, false};
+
+// Field 22 of /proc/self/stat: the start time in clock ticks since boot. The command name in
+// field 2 may hold spaces and parentheses, so the count starts after its last ')'.
+bool processStartTicks(unsigned long long& ticks) {
+    std::FILE* file = std::fopen("/proc/self/stat", "r");
+    if (file == nullptr)
+        return false;
+    char text[1024] = {};
+    const std::size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[length] = '\0';
+    const char* field = std::strrchr(text, ')');
+    if (field == nullptr)
+        return false;
+    // field points at the end of field 2; skip fields 3 to 21.
+    for (int i = 3; i <= 22; ++i) {
+        field = std::strchr(field + 1, ' ');
+        if (field == nullptr)
+            return false;
+    }
+    return std::sscanf(field + 1, "%llu", &ticks) == 1;
+}
+
+} // namespace
+
+long millisecondsSinceProcessStart() {
+    unsigned long long ticks = 0;
+    timespec now{};
+    const long perSecond = sysconf(_SC_CLK_TCK);
+    if (!processStartTicks(ticks) || perSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1;
+    const long long nowMs = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    const long long startMs = static_cast<long long>(ticks) * 1000 / perSecond;
+    return static_cast<long>(nowMs - startMs);
+}
+
+void reportStartupTimes() {
+    reporting.store(true);
+}
+
+void noteFramePresented(FirstFrame kind) {
+    if (!reporting.load() || seen[static_cast<int>(kind)].exchange(true))
+        return;
+    std::fprintf(stderr, "startup: first frame of the %s after %ld ms\n",
+                 kind == FirstFrame::LoadingScreen ? "loading screen" : "show",
+                 millisecondsSinceProcessStart());
+}
+
+} // namespace ostrel

@@ -1,0 +1,21 @@
+// How long the player takes to show something: the time from the process's start (as the kernel
+// recorded it, so loading the program and its libraries counts) to the first presented frame of
+// the loading screen and to the first frame of the show. Off unless the player was asked for it.
+#pragma once
+
+namespace ostrel {
+
+enum class FirstFrame { LoadingScreen, Show };
+
+// From now on the first frame of each kind prints one line on standard error:
+// "startup: first frame of the loading screen after N ms" or "... of the show after N ms".
+void reportStartupTimes();
+
+// Called after every presented frame of that kind; only the first of each kind counts.
+void noteFramePresented(FirstFrame kind);
+
+// Milliseconds since the kernel started this process; -1 when that cannot be read. Resolution is
+// the kernel's clock tick (10 ms on most machines).
+long millisecondsSinceProcessStart();
+
+} // namespace ostrel
