@@ -75,7 +75,8 @@ void applyPointCache(Object& object, float t) {
     if (t < static_cast<float>(cache.startFrame))
         return;
     const float local = t - static_cast<float>(cache.startFrame);
-    if (local > static_cast<float>(cache.duration))
+    // Written so that a time that is not a number fails too: it must never become a frame number.
+    if (!(local <= static_cast<float>(cache.duration)))
         return;
     const auto frameLength = static_cast<float>(cache.frameLength);
     const auto frame = std::min(static_cast<std::uint32_t>(local / frameLength), cache.frameCount - 1);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ TEST_F(PointCacheTest, InterpolatesBetweenTheFramesAroundTheTime) {
     EXPECT_FLOAT_EQ(object.renderVertices[0].x, 0.0f) << "after the end the last applied positions stay";
     applyPointCache(object, 99.0f);
     EXPECT_FLOAT_EQ(object.renderVertices[0].x, 0.0f) << "before the start nothing moves";
+    // Found by fuzzing: a time that is not a number passed both range checks and was converted to
+    // a frame number, which is undefined.
+    applyPointCache(object, std::nanf(""));
+    EXPECT_FLOAT_EQ(object.renderVertices[0].x, 0.0f) << "a time that is not a number moves nothing";
 }
 
 TEST_F(PointCacheTest, FramesFifteenPerSecondSpanTwoSceneFrames) {
