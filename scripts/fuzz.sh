@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Long fuzz campaigns. Builds the libFuzzer targets (with AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-san, seeds each from the project's own writers and from the
+# show's generated content, runs them one after another for SECONDS each (default 600) with a
+# dictionary of their format, and prints per target the executions, the coverage and any finding
+# with its reproducer. Grown corpora, logs and findings stay outside the tree, in $OSTREL_FUZZ_DIR
+# (default ~/.cache/ostrel-fuzz), so a later campaign resumes where this one ended.
+#
+#   bash scripts/fuzz.sh [SECONDS-PER-TARGET] [TARGET...]     e.g. bash scripts/fuzz.sh 3600 fuzz_lwo
+#
+# Exit status 1 when any target found a fault. A reproducer is replayed with
+#   build-san/fuzz/TARGET FINDING-FILE
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+seconds=${1:-600}
+shift || true
+[[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: scripts/fuzz.sh [SECONDS-PER-TARGET] [TARGET...]" >&2; exit 2; }
+work=${OSTREL_FUZZ_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrel-fuzz}
+# Seed files above this size would make every mutation of the target slow; the small seeds cover
+# the same readers.
+max_seed_bytes=$((256 * 1024))
+
+all_targets=(fuzz_vfs_mount fuzz_script fuzz_image fuzz_lwo fuzz_lws fuzz_fix fuzz_mdd fuzz_sound fuzz_load_path)
+targets=("$@")
+((${#targets[@]})) || targets=("${all_targets[@]}")
+
+bash scripts/deps.sh
+if ! compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null; then
+    echo "fuzz.sh: libFuzzer is missing (clang's runtime libraries)" >&2
+    exit 1
+fi
+[[ -f build-san/build.ninja ]] || CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON -DOSTREL_FUZZ=ON -DOSTREL_BENCH=OFF
+cmake -B build-san -DOSTREL_FUZZ=ON >/dev/null
+cmake --build build-san -j "$(nproc)" --target "${targets[@]}" write_seeds ostrel-gen ostrel-tool
+
+# Seeds: made fresh by every run (so two runs on different targets can share $work), kept apart
+# from the grown corpus that the fuzzer writes into.
+mkdir -p "$work/corpus" "$work/findings" "$work/logs"
+scratch=$(mktemp -d "$work/run.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+seeds="$scratch/seeds"
+build-san/fuzz/write_seeds "$seeds"
+build-san/ostrel-gen "$scratch/show" >/dev/null
+sed 's/\r*$/\r/' demo/SCRIPT.TSS >"$scratch/show/SCRIPT.TSS"
+build-san/ostrel-tool pack "$scratch/show" -o "$scratch/show.dat" >/dev/null
+seed() { # seed FILE TARGET...: copies FILE into the seeds of each target when it is small enough
+    local file=$1 target
+    shift
+    (($(stat -c %s "$file") <= max_seed_bytes)) || return 0
+    for target in "$@"; do cp "$file" "$seeds/$target/"; done
+}
+for file in "$scratch/show"/*; do
+    case "${file,,}" in
+    *.lwo) seed "$file" fuzz_lwo fuzz_fix ;;
+    *.lws) seed "$file" fuzz_lws fuzz_fix ;;
+    *.mdd) seed "$file" fuzz_mdd ;;
+    *.bmp | *.jpg | *.jpeg | *.pcx | *.png | *.tga) seed "$file" fuzz_image ;;
+    *.it | *.mod | *.s3m | *.xm | *.wav) seed "$file" fuzz_sound ;;
+    *.tss) seed "$file" fuzz_script ;;
+    esac
+done
+seed "$scratch/show.dat" fuzz_vfs_mount fuzz_load_path
+
+dictionary() { # the dictionary files of a target's formats
+    case "$1" in
+    fuzz_vfs_mount) echo tpf ;;
+    fuzz_script) echo script ;;
+    fuzz_image) echo image ;;
+    fuzz_lwo) echo lwo ;;
+    fuzz_lws) echo lws ;;
+    fuzz_fix) echo lwo lws ;;
+    fuzz_mdd) echo mdd ;;
+    fuzz_sound) echo sound ;;
+    fuzz_load_path) echo tpf script lws ;;
+    esac
+}
+
+found=0
+summary="$scratch/summary.txt"
+printf '%-16s %8s %14s %10s %10s  %s\n' target seconds executions coverage features finding >"$summary"
+for target in "${targets[@]}"; do
+    dict="$work/$target.dict"
+    : >"$dict"
+    for format in $(dictionary "$target"); do cat "fuzz/dict/$format.dict" >>"$dict"; done
+    mkdir -p "$work/corpus/$target"
+    log="$work/logs/$target.log"
+    echo "Fuzzing $target for $seconds s (log: $log)"
+    status=0
+    stamp="$work/findings/.$target.start"
+    touch "$stamp"
+    # The leak checker stays on: a leak is a finding like a crash.
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "build-san/fuzz/$target" "$work/corpus/$target" "$seeds/$target" -dict="$dict" \
+        -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$work/findings/$target-" >"$log" 2>&1 || status=$?
+    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+    features=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
+    finding=none
+    if ((status != 0)); then
+        found=1
+        finding=$(find "$work/findings" -name "$target-*" -newer "$stamp" | head -n 1)
+        finding=${finding:-"exit status $status, see $log"}
+        grep -m 1 -E 'ERROR: |runtime error|deadly signal' "$log" || true
+    fi
+    rm -f "$stamp"
+    printf '%-16s %8s %14s %10s %10s  %s\n' "$target" "$seconds" "${executions:-?}" "${coverage:-?}" \
+        "${features:-?}" "$finding" | tee -a "$summary"
+done
+echo
+cat "$summary"
+exit "$found"
