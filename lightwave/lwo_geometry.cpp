@@ -52,17 +52,18 @@ bool LwoReader::ReadPNTS(ByteCursor& chunk) {
     if (object == nullptr)
         return false;
     const std::size_t count = chunk.size() / 12;
+    // A second PNTS must not leave earlier triangles pointing past the new points. Checked before
+    // the points are replaced: the refused layer stays as it was, safe to prepare and draw.
+    for (const Face& face : object->faces)
+        for (std::uint32_t index : face.index)
+            if (index >= count)
+                return refuse("ReadPNTS", "replaces points that earlier polygons still use");
     object->vertices.assign(count, Vertex{});
     for (Vertex& vertex : object->vertices) {
         vertex.x = chunk.f32be();
         vertex.y = chunk.f32be();
         vertex.z = chunk.f32be();
     }
-    // A second PNTS must not leave earlier triangles pointing past the new points.
-    for (const Face& face : object->faces)
-        for (std::uint32_t index : face.index)
-            if (index >= count)
-                return refuse("ReadPNTS", "replaces points that earlier polygons still use");
     return true;
 }
 

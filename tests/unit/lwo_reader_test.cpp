@@ -423,6 +423,18 @@ const BadInput kBadInputs[] = {
      "LWOLDR(ReadVMAP) - File obj.lwo holds a string without terminator or longer than 255 characters!"},
 };
 
+// Found by fuzzing: the refused PNTS used to replace the points first, so the object left in the
+// scene had triangles pointing past its points. A refused layer must stay safe to prepare.
+TEST_F(LwoLoad, RefusedPointsLeaveTheLayersPointsAndPolygonsMatching) {
+    EXPECT_FALSE(load(quadObject().points({{0, 0, 0}}).finish()));
+    ASSERT_EQ(scene.objectCount(), 1u);
+    const Object& object = *scene.objects[0];
+    EXPECT_EQ(object.vertexCount(), 4u);
+    for (const Face& face : object.faces)
+        for (std::uint32_t index : face.index)
+            EXPECT_LT(index, object.vertexCount());
+}
+
 class BadInputLoad : public LwoLoad, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(BadInputLoad, IsRefusedWithADiagnostic) {
