@@ -81,8 +81,10 @@ void BM_MountImage(benchmark::State& state) {
         ostrel::VFS vfs;
         vfs.setMountWorkers(static_cast<unsigned>(state.range(0)));
         state.ResumeTiming();
-        if (!vfs.MountImage(std::move(image)) || vfs.fileCount() != kMembers ||
-            !vfs.file(kMembers - 1).loaded)
+        // The mount extracts in the background; done means every member is out.
+        const bool mounted = vfs.MountImage(std::move(image));
+        vfs.finishMount();
+        if (!mounted || vfs.fileCount() != kMembers || !vfs.file(kMembers - 1).loaded)
             state.SkipWithError("mount failed");
         state.PauseTiming();
         vfs.Close();

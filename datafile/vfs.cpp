@@ -19,6 +19,12 @@ constexpr std::string_view kIntegrityFailed = "Data integrity error or file(s) n
 
 } // namespace
 
+VFS::VFS() = default;
+
+VFS::~VFS() {
+    Close();
+}
+
 bool VFS::Mount(SourceKind kind, const std::string& path, const std::vector<std::string>* names) {
     Close();
     kind_ = kind;
@@ -44,9 +50,9 @@ bool VFS::MountImage(std::vector<std::uint8_t> image, const std::vector<std::str
 
 bool VFS::mountDatafile(const std::vector<std::string>* names) {
     // One walk serves every lookup of the mount; the image does not change in between.
-    const tpf::Directory directory = tpf::readDirectory(image_);
+    tpf::Directory directory = tpf::readDirectory(image_);
     if (names != nullptr) {
-        addDatafileMembers(directory, *names);
+        startExtraction(std::move(directory), *names);
         ReleaseImage();
         return integrityCheck();
     }
@@ -56,7 +62,7 @@ bool VFS::mountDatafile(const std::vector<std::string>* names) {
     entryNames.reserve(directory.entries.size());
     for (const tpf::DirectoryEntry& entry : directory.entries)
         entryNames.push_back(entry.name);
-    addDatafileMembers(directory, entryNames);
+    startExtraction(std::move(directory), entryNames);
     // A whole datafile is not integrity-checked: a damaged member stays in the table unloaded.
     return true;
 }
@@ -85,27 +91,57 @@ VfsFile& VFS::appendFile(const std::string& name) {
     return *files_.back();
 }
 
-void VFS::addDatafileMembers(const tpf::Directory& directory, const std::vector<std::string>& names) {
-    // The table takes its order from the names; only the extraction runs on several threads, each
-    // member into its own file record, so the result does not depend on which thread took which.
+// The table's records, the directory they were found in, and the jobs that fill them. Each job
+// writes only its own record, so the result does not depend on which thread took which member.
+struct VFS::PendingMembers {
+    tpf::Directory directory;
     std::vector<VfsFile*> targets;
     std::vector<const tpf::DirectoryEntry*> entries;
     std::vector<std::uint64_t> costs;
-    for (const std::string& name : names) {
-        targets.push_back(&appendFile(name));
-        entries.push_back(directory.find(name));
-        // Decompression time follows the bytes it produces.
-        costs.push_back(entries.back() == nullptr ? 0 : entries.back()->size);
+    std::unique_ptr<BackgroundJobs> jobs; // last: its threads end before the rest goes
+};
+
+void VFS::extract(std::span<const std::uint8_t> image, const tpf::Directory& directory,
+                  const tpf::DirectoryEntry* entry, VfsFile& file) {
+    if (entry != nullptr &&
+        tpf::extractMember(image, directory, *entry, file.data) == tpf::ExtractStatus::Ok) {
+        file.size = entry->size;
+        file.loaded = true;
     }
-    runCostliestFirst(costs, mountWorkers_ == 0 ? coreCount() : mountWorkers_, [&](std::size_t i) {
-        if (entries[i] == nullptr)
-            return;
-        VfsFile& file = *targets[i];
-        if (tpf::extractMember(image_, directory, *entries[i], file.data) == tpf::ExtractStatus::Ok) {
-            file.size = entries[i]->size;
-            file.loaded = true;
-        }
-    });
+}
+
+void VFS::startExtraction(tpf::Directory directory, const std::vector<std::string>& names) {
+    // Only whole-datafile mounts start from an empty table, so job i fills file i.
+    auto pending = std::make_unique<PendingMembers>();
+    pending->directory = std::move(directory);
+    for (const std::string& name : names) {
+        pending->targets.push_back(&appendFile(name));
+        pending->entries.push_back(pending->directory.find(name));
+        // Decompression time follows the bytes it produces.
+        pending->costs.push_back(pending->entries.back() == nullptr ? 0 : pending->entries.back()->size);
+    }
+    const unsigned workers = mountWorkers_ == 0 ? coreCount() : mountWorkers_;
+    PendingMembers& members = *pending;
+    const std::span<const std::uint8_t> image = image_;
+    // The calling thread counts as one worker: it extracts whatever it asks for before a
+    // background thread has reached it.
+    members.jobs =
+        std::make_unique<BackgroundJobs>(members.costs, workers - 1, [&members, image](std::size_t i) {
+            extract(image, members.directory, members.entries[i], *members.targets[i]);
+        });
+    pending_ = std::move(pending);
+}
+
+void VFS::finishMount() {
+    if (pending_)
+        pending_->jobs->finish();
+    pending_.reset();
+}
+
+const VfsFile& VFS::file(std::size_t index) const {
+    if (pending_)
+        pending_->jobs->await(index);
+    return *files_[index];
 }
 
 void VFS::addDirectoryFile(const std::string& name) {
@@ -131,19 +167,22 @@ bool VFS::integrityCheck() {
 }
 
 const VfsFile* VFS::Find(std::string_view name) const {
-    for (const auto& file : files_) {
-        if (startsWithIgnoreAsciiCase(file->name, name))
-            return file.get();
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        if (startsWithIgnoreAsciiCase(files_[i]->name, name))
+            return &file(i);
     }
     return nullptr;
 }
 
 void VFS::ReleaseImage() {
+    // The extraction reads the image until its last member is out.
+    finishMount();
     std::vector<std::uint8_t>().swap(image_);
     directory_.clear();
 }
 
 void VFS::Close() {
+    finishMount();
     files_.clear();
     ReleaseImage();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,28 +15,32 @@ namespace ostrel {
 
 namespace tpf {
 struct Directory;
-}
+struct DirectoryEntry;
+} // namespace tpf
 
 enum class SourceKind : int { Datafile = 1, Directory = 3 };
 
 class VFS {
   public:
-    VFS() = default;
+    VFS();
     VFS(const VFS&) = delete;
     VFS& operator=(const VFS&) = delete;
-    ~VFS() { Close(); }
+    ~VFS();
 
     // Opens the source and fills the table. With names, only those files are added and every one
     // must load; without, a datafile adds every directory entry and a directory every regular file.
     // A source that cannot be opened, or a missing listed file, is reported in a message box and
-    // the mount fails with the table closed.
+    // the mount fails with the table closed. The members of a whole datafile are verified and
+    // extracted on background threads, one per core, after the table is made: Find and file wait
+    // for just the file they return, and the image stays until every member is out.
     bool Mount(SourceKind kind, const std::string& path, const std::vector<std::string>* names = nullptr);
 
     // Mounts a datafile image already in memory, as Mount does after reading the file.
     bool MountImage(std::vector<std::uint8_t> image, const std::vector<std::string>* names = nullptr);
 
     // The first file, in table order, whose name begins with the given name (ASCII case ignored).
-    // Files that failed to load are returned too. The reference stays valid until Close.
+    // Files that failed to load are returned too. The reference stays valid until Close. Waits
+    // until that file's extraction has ended.
     const VfsFile* Find(std::string_view name) const;
 
     // Frees the raw datafile image (and forgets a directory path); the extracted files stay
@@ -45,16 +50,23 @@ class VFS {
     void Close();
 
     std::size_t fileCount() const { return files_.size(); }
-    const VfsFile& file(std::size_t index) const { return *files_[index]; }
+    // Waits until that file's extraction has ended.
+    const VfsFile& file(std::size_t index) const;
     bool holdsImage() const { return !image_.empty(); }
 
-    // Threads that extract datafile members during a mount; 0 (the default) is one per core.
+    // Returns once every member of the mount is extracted.
+    void finishMount();
+    // Threads that extract datafile members, the caller's own among them; 0 (the default) is one
+    // per core, 1 extracts everything during the mount on the calling thread.
     void setMountWorkers(unsigned workers) { mountWorkers_ = workers; }
 
   private:
     bool mountDatafile(const std::vector<std::string>* names);
     bool mountDirectory(const std::vector<std::string>* names);
-    void addDatafileMembers(const tpf::Directory& directory, const std::vector<std::string>& names);
+    struct PendingMembers;
+    void startExtraction(tpf::Directory directory, const std::vector<std::string>& names);
+    static void extract(std::span<const std::uint8_t> image, const tpf::Directory& directory,
+                        const tpf::DirectoryEntry* entry, VfsFile& file);
     void addDirectoryFile(const std::string& name);
     VfsFile& appendFile(const std::string& name);
     bool integrityCheck();
@@ -64,6 +76,8 @@ class VFS {
     std::vector<std::uint8_t> image_;
     std::string directory_;
     unsigned mountWorkers_ = 0;
+    // Alive while members are still being extracted; destroyed before the files and the image.
+    std::unique_ptr<PendingMembers> pending_;
 };
 
 } // namespace ostrel

@@ -1,11 +1,8 @@
 #include "datafile/work_pool.h"
 
 #include <algorithm>
-#include <atomic>
 #include <numeric>
 #include <system_error>
-#include <thread>
-#include <vector>
 
 namespace ostrel {
 
@@ -13,34 +10,69 @@ unsigned coreCount() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-void runCostliestFirst(std::span<const std::uint64_t> costs, unsigned workers,
-                       const std::function<void(std::size_t)>& job) {
-    if (costs.empty())
-        return;
-    std::vector<std::size_t> order(costs.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
+BackgroundJobs::BackgroundJobs(std::span<const std::uint64_t> costs, unsigned workers,
+                               std::function<void(std::size_t)> job)
+    : job_(std::move(job)), order_(costs.size()), states_(new std::atomic<int>[costs.size()]) {
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    std::stable_sort(order_.begin(), order_.end(),
                      [&](std::size_t a, std::size_t b) { return costs[a] > costs[b]; });
-
-    // Each thread takes the next job in order whenever it is free.
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next.fetch_add(1); i < order.size(); i = next.fetch_add(1))
-            job(order[i]);
-    };
-    const std::size_t helpers = std::min<std::size_t>(std::max(1u, workers), order.size()) - 1;
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    for (std::size_t i = 0; i < helpers; ++i) {
+    for (std::size_t i = 0; i < costs.size(); ++i)
+        states_[i].store(kPending);
+    const std::size_t threads = std::min<std::size_t>(workers, order_.size());
+    threads_.reserve(threads);
+    for (std::size_t i = 0; i < threads; ++i) {
         try {
-            threads.emplace_back(work);
+            threads_.emplace_back([this] { work(); });
         } catch (const std::system_error&) {
-            break; // fewer helpers: the jobs are shared among those that did start
+            break; // fewer threads: the jobs are shared among those that did start, and the callers
         }
     }
+}
+
+bool BackgroundJobs::tryRun(std::size_t index) {
+    int expected = kPending;
+    if (!states_[index].compare_exchange_strong(expected, kRunning))
+        return false;
+    job_(index);
+    {
+        // Under the lock, so a waiter between its check and its wait cannot miss the wake-up.
+        std::lock_guard lock(mutex_);
+        states_[index].store(kDone);
+    }
+    finished_.notify_all();
+    return true;
+}
+
+void BackgroundJobs::work() {
+    for (std::size_t i = next_.fetch_add(1); i < order_.size(); i = next_.fetch_add(1))
+        tryRun(order_[i]);
+}
+
+void BackgroundJobs::await(std::size_t index) {
+    if (states_[index].load() == kDone || tryRun(index))
+        return;
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return states_[index].load() == kDone; });
+}
+
+void BackgroundJobs::finish() {
     work();
-    for (std::thread& thread : threads)
+    for (std::thread& thread : threads_)
         thread.join();
+    threads_.clear();
+    // A job that another caller took in await may still be running.
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] {
+        return std::all_of(order_.begin(), order_.end(),
+                           [&](std::size_t index) { return states_[index].load() == kDone; });
+    });
+}
+
+void runCostliestFirst(std::span<const std::uint64_t> costs, unsigned workers,
+                       const std::function<void(std::size_t)>& job) {
+    // The caller is one of the workers.
+    BackgroundJobs jobs(costs, std::max(1u, workers) - 1, job);
+    jobs.finish();
 }
 
 } // namespace ostrel

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ostrel {
@@ -284,6 +285,8 @@ TEST(VfsMount, ParallelExtractionGivesTheSameTableAsOneThread) {
         VFS vfs;
         vfs.setMountWorkers(workers);
         ASSERT_TRUE(vfs.MountImage(image)) << workers;
+        // Asked for while the rest may still be extracting: this one member is complete.
+        expectMemberData(*vfs.Find("m17"), contents[17]);
         ASSERT_EQ(vfs.fileCount(), members.size()) << workers;
         for (std::size_t i = 0; i < contents.size(); ++i) {
             EXPECT_EQ(vfs.file(i).name, members[i].name) << workers;
@@ -294,6 +297,14 @@ TEST(VfsMount, ParallelExtractionGivesTheSameTableAsOneThread) {
         }
         expectMemberData(vfs.file(members.size() - 1), contents[3]);
     }
+
+    // Releasing the image at once waits for the extraction that still reads it.
+    VFS released;
+    ASSERT_TRUE(released.MountImage(image));
+    released.ReleaseImage();
+    EXPECT_FALSE(released.holdsImage());
+    expectMemberData(released.file(0), contents[0]);
+    expectMemberData(released.file(contents.size() - 1), contents.back());
 }
 
 TEST(WorkPool, RunsEveryJobOnceCostliestFirstOnOneThread) {
@@ -307,6 +318,34 @@ TEST(WorkPool, RunsEveryJobOnceCostliestFirstOnOneThread) {
     runCostliestFirst(many, 4, [&](std::size_t i) { runs[i].fetch_add(1); });
     EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const auto& count) { return count.load() == 1; }));
     runCostliestFirst({}, 4, [](std::size_t) { ADD_FAILURE() << "a job without an index ran"; });
+}
+
+// A job asked for runs at once on the asking thread when no background thread has it yet, and is
+// waited for when one has; either way it runs once and its result is there when await returns.
+TEST(WorkPool, AwaitedJobsRunOnceAndAreDoneWhenAwaitReturns) {
+    const std::vector<std::uint64_t> costs(200, 1);
+    std::vector<std::atomic<int>> runs(costs.size());
+    std::vector<int> results(costs.size(), 0);
+    {
+        BackgroundJobs jobs(costs, 2, [&](std::size_t i) {
+            results[i] = static_cast<int>(i) + 1;
+            runs[i].fetch_add(1);
+        });
+        for (std::size_t i = costs.size(); i-- > 0;) {
+            jobs.await(i);
+            EXPECT_EQ(results[i], static_cast<int>(i) + 1);
+        }
+    }
+    EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const auto& count) { return count.load() == 1; }));
+
+    std::vector<std::thread::id> ranOn(3);
+    BackgroundJobs noThreads(std::vector<std::uint64_t>(3, 1), 0,
+                             [&](std::size_t i) { ranOn[i] = std::this_thread::get_id(); });
+    noThreads.await(2);
+    EXPECT_EQ(ranOn[2], std::this_thread::get_id());
+    EXPECT_EQ(ranOn[0], std::thread::id());
+    noThreads.finish();
+    EXPECT_EQ(ranOn[0], std::this_thread::get_id());
 }
 
 TEST(VfsMount, ByteOutsideTheChecksummedWordsGoesUnnoticed) {
