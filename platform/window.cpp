@@ -134,6 +134,9 @@ void PlatformWindow::releaseContext() {
         return;
     canvas_.release();
     SDL_GL_MakeCurrent(window_, nullptr);
+    // SDL keeps the current context in storage of the calling thread and frees that by itself only
+    // for threads it started; this is the demo thread's last SDL call.
+    SDL_TLSCleanup();
     runOnMainThread([this] {
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;

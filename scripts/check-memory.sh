@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The whole show under memory checkers: the real player plays a shortened show (the loading
+# screen, every scene of the show for two seconds and its tune) in a window under Xvfb, first built
+# with AddressSanitizer and UndefinedBehaviorSanitizer (build-san, leaks checked), then the normal
+# build (build/) under valgrind's memcheck. Fails when either reports an error or a leak of this
+# project's own; what third-party libraries do is suppressed in scripts/lsan.supp and
+# scripts/memcheck.supp, each entry naming its library.
+#
+#   bash scripts/check-memory.sh            # both checkers
+#   bash scripts/check-memory.sh asan       # or only one: asan or memcheck
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+checkers=("${@:-asan memcheck}")
+read -r -a checkers <<<"${checkers[*]}"
+bash scripts/deps.sh
+jobs=$(nproc)
+
+[[ -f build/build.ninja ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs" --target ostrel ostrel-gen ostrel-tool
+if [[ " ${checkers[*]} " == *" asan "* ]]; then
+    [[ -f build-san/build.ninja ]] || CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja \
+        -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON -DOSTREL_BENCH=OFF
+    cmake --build build-san -j "$jobs" --target ostrel
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The show's content with a shortened script: the same loads, each scene for 60 units.
+build/ostrel-gen "$work/show" >/dev/null
+printf '%s\r\n' "LOADINGSTART" "LOAD TITLE.LWS 0" "LOAD TORI.LWS 1" "LOAD CITY.LWS 2" "LOAD FLAG.LWS 3" \
+    "LOADINGEND" "LOADMUSIC 0 mus_ostrel.it" "KILLSHIT" "RESETTIMER" "PLAYMUSIC 0 0 0 0" "PLAY 0 0 100 160 1" \
+    "PLAY 1 60 100 160 1" "PLAY 2 120 300 360 1" "PLAY 3 180 200 260 1" "STOPMUSIC 0" "KILL 0" "KILL 1" \
+    "KILL 2" "KILL 3" >"$work/show/SCRIPT.TSS"
+build/ostrel-tool pack "$work/show" -o "$work/ZUVEDER.DAT" >/dev/null
+
+: >"$work/display"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+export SDL_AUDIODRIVER=dummy
+
+mesa_driver=$(compgen -G "/usr/lib/*/dri/swrast_dri.so" | head -n 1 || true)
+failed=0
+for checker in "${checkers[@]}"; do
+    started=$(date +%s)
+    status=0
+    case "$checker" in
+    asan)
+        echo "The shortened show under AddressSanitizer (build-san/ostrel)"
+        # Mesa's driver is unloaded when the GL context goes, and the leak report could not name it
+        # then; preloaded, it stays, so its suppression finds it.
+        ASAN_OPTIONS=detect_leaks=1:log_path="$work/asan" LD_PRELOAD="$mesa_driver" \
+            LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
+            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path="$work/asan" \
+            build-san/ostrel --windowed --datafile "$work/ZUVEDER.DAT" 2>"$work/asan.stderr" || status=$?
+        reports=$(cat "$work"/asan.* 2>/dev/null || true)
+        ;;
+    memcheck)
+        echo "The shortened show under valgrind memcheck (build/ostrel)"
+        # Processes that libdbus and SDL fork without exec (a bus autolaunch, a message box) would
+        # report the parent's threads' memory as lost; they are left silent.
+        valgrind --tool=memcheck --error-exitcode=99 --leak-check=full --show-leak-kinds=definite \
+            --child-silent-after-fork=yes \
+            --errors-for-leak-kinds=definite --num-callers=40 --suppressions="$root/scripts/memcheck.supp" \
+            --log-file="$work/memcheck.log" \
+            build/ostrel --windowed --datafile "$work/ZUVEDER.DAT" 2>"$work/memcheck.stderr" || status=$?
+        reports=$(grep -E '^==[0-9]+== (ERROR SUMMARY|.*definitely lost)' "$work/memcheck.log" || true)
+        if ((status != 0)); then
+            reports=$(cat "$work/memcheck.log")
+        fi
+        ;;
+    *)
+        echo "check-memory.sh: unknown checker '$checker' (asan or memcheck)" >&2
+        exit 2
+        ;;
+    esac
+    echo "  exit status $status after $(($(date +%s) - started)) s"
+    if ((status != 0)) || [[ "$checker" == asan && -n "$reports" ]]; then
+        failed=1
+        echo "$reports"
+        cat "$work/$checker.stderr"
+        echo "FAIL: $checker reported errors in the show"
+    else
+        [[ "$checker" == memcheck ]] && echo "$reports" | sed 's/^/  /'
+        echo "ok: no $checker error"
+    fi
+done
+exit "$failed"
