@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The engine's threads under ThreadSanitizer: builds build-tsan (clang, OSTREL_SANITIZE=thread) and
-# runs the suites that start threads (the sound module with its audio callback, the music commands
-# and sound actors, the runtime's crash guard) and every end-to-end run of the real player (main
-# thread, demo thread, audio callback, stop-signal watcher) under Xvfb. Fails on any failing test
+# runs the suites that start threads (the datafile mount's extraction threads, the sound module with
+# its audio callback, the music commands and sound actors, the runtime's crash guard) and every
+# end-to-end run of the real player (main thread, demo thread, mount threads, audio callback,
+# stop-signal watcher) under Xvfb. Fails on any failing test
 # and on any report; scripts/tsan.supp holds the only suppressions, for third-party libraries.
 #
 #   bash scripts/check-threads.sh
@@ -10,7 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/deps.sh
-suites=(unit_runtime unit_sound unit_music unit_actors)
+suites=(unit_runtime unit_sound unit_music unit_actors unit_datafile)
 [[ -f build-tsan/build.ninja ]] || CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=thread -DOSTREL_BENCH=OFF
 # The suites, and everything the end-to-end scripts run.
