@@ -111,7 +111,7 @@ void VFS::extract(std::span<const std::uint8_t> image, const tpf::Directory& dir
 }
 
 void VFS::startExtraction(tpf::Directory directory, const std::vector<std::string>& names) {
-    // Only whole-datafile mounts start from an empty table, so job i fills file i.
+    // Every mount starts from an empty table, so job i fills file i.
     auto pending = std::make_unique<PendingMembers>();
     pending->directory = std::move(directory);
     for (const std::string& name : names) {
