@@ -139,8 +139,13 @@ void VFS::finishMount() {
 }
 
 const VfsFile& VFS::file(std::size_t index) const {
-    if (pending_)
+    if (pending_) {
         pending_->jobs->await(index);
+        // Once every member is out the threads are joined here rather than at Close, which a
+        // player ended by a signal never reaches.
+        if (pending_->jobs->allDone())
+            pending_.reset();
+    }
     return *files_[index];
 }
 

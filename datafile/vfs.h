@@ -77,7 +77,8 @@ class VFS {
     std::string directory_;
     unsigned mountWorkers_ = 0;
     // Alive while members are still being extracted; destroyed before the files and the image.
-    std::unique_ptr<PendingMembers> pending_;
+    // Mutable: the lookups that wait for a member also end the extraction once all are out.
+    mutable std::unique_ptr<PendingMembers> pending_;
 };
 
 } // namespace ostrel

@@ -39,6 +39,7 @@ bool BackgroundJobs::tryRun(std::size_t index) {
         std::lock_guard lock(mutex_);
         states_[index].store(kDone);
     }
+    done_.fetch_add(1);
     finished_.notify_all();
     return true;
 }

@@ -34,6 +34,8 @@ class BackgroundJobs {
     void await(std::size_t index);
     // Runs what no thread has taken yet on the calling thread, then waits for the threads to end.
     void finish();
+    // True once every job has run.
+    bool allDone() const { return done_.load() == order_.size(); }
 
   private:
     enum State : int { kPending, kRunning, kDone };
@@ -44,6 +46,7 @@ class BackgroundJobs {
     std::vector<std::size_t> order_;
     std::unique_ptr<std::atomic<int>[]> states_;
     std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> done_{0};
     std::mutex mutex_;
     std::condition_variable finished_;
     std::vector<std::thread> threads_;
