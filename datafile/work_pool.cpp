@@ -35,11 +35,12 @@ bool BackgroundJobs::tryRun(std::size_t index) {
         return false;
     job_(index);
     {
-        // Under the lock, so a waiter between its check and its wait cannot miss the wake-up.
+        // Under the lock, so a waiter between its check and its wait cannot miss the wake-up; the
+        // count first, so whoever sees the job done also sees it counted.
         std::lock_guard lock(mutex_);
+        done_.fetch_add(1);
         states_[index].store(kDone);
     }
-    done_.fetch_add(1);
     finished_.notify_all();
     return true;
 }

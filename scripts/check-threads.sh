@@ -23,8 +23,9 @@ reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
 # Reports go to files, one per process, so that those of players started by the end-to-end scripts
 # are seen too. SIGFPE is left to the program: the crash-guard run checks that a division by zero
-# kills the player by its signal.
-export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:log_path=$reports/tsan:second_deadlock_stack=1:handle_sigfpe=0"
+# kills the player by its signal. No pause at exit (ThreadSanitizer's default is a second): the
+# end-to-end runs time how fast the player ends.
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:log_path=$reports/tsan:second_deadlock_stack=1:handle_sigfpe=0:atexit_sleep_ms=0"
 failed=0
 for suite in "${suites[@]}"; do
     echo "ThreadSanitizer: $suite"
