@@ -141,8 +141,7 @@ void VFS::finishMount() {
 const VfsFile& VFS::file(std::size_t index) const {
     if (pending_) {
         pending_->jobs->await(index);
-        // Once every member is out the threads are joined here rather than at Close, which a
-        // player ended by a signal never reaches.
+        // Once every member is out the directory and the jobs' records go at once, not at Close.
         if (pending_->jobs->allDone())
             pending_.reset();
     }

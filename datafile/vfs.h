@@ -77,7 +77,7 @@ class VFS {
     std::string directory_;
     unsigned mountWorkers_ = 0;
     // Alive while members are still being extracted; destroyed before the files and the image.
-    // Mutable: the lookups that wait for a member also end the extraction once all are out.
+    // Mutable: the lookups that wait for a member also drop it once all are out.
     mutable std::unique_ptr<PendingMembers> pending_;
 };
 
