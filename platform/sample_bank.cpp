@@ -89,12 +89,16 @@ bool decodeStereo(std::span<const std::uint8_t> bytes, std::vector<float>& stere
     return !stereo.empty();
 }
 
+std::size_t resampledFrames(std::size_t sourceFrames, int sourceRate, int outputRate) {
+    const double ratio = static_cast<double>(sourceRate) / outputRate;
+    return std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(sourceFrames) / ratio));
+}
+
 // Linear interpolation between neighbouring source frames; enough for short effect samples.
 std::vector<float> resample(const std::vector<float>& source, int sourceRate, int outputRate) {
     const std::size_t sourceFrames = source.size() / 2;
     const double ratio = static_cast<double>(sourceRate) / outputRate;
-    const auto outputFrames =
-        std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<double>(sourceFrames) / ratio));
+    const std::size_t outputFrames = resampledFrames(sourceFrames, sourceRate, outputRate);
     std::vector<float> output(outputFrames * 2);
     for (std::size_t i = 0; i < outputFrames; ++i) {
         const double at = static_cast<double>(i) * ratio;
@@ -119,6 +123,11 @@ std::unique_ptr<SampleBank> SampleBank::load(std::span<const std::uint8_t> bytes
     std::vector<float> stereo;
     int sourceRate = 0;
     if (!decodeStereo(bytes, stereo, sourceRate))
+        return nullptr;
+    // The bound holds for the resampled copy too: a forged rate of a few hertz would make it
+    // thousands of times longer than the file.
+    if (sourceRate != sampleRate &&
+        resampledFrames(stereo.size() / 2, sourceRate, sampleRate) > kMaxSourceFrames)
         return nullptr;
     auto bank = std::make_unique<SampleBank>();
     bank->frames_ = sourceRate == sampleRate ? std::move(stereo) : resample(stereo, sourceRate, sampleRate);

@@ -309,6 +309,9 @@ TEST_F(SoundPlaybackTest, RejectedSamplesGiveHandleZero) {
         {test::constantWav(0, 0), 16},
         {wav, 0},
         {wav, -3},
+        // Found by fuzzing: at 1 Hz, resampled to the output's rate, these 1000 frames would need
+        // 44 million, beyond the five minutes a sample may last.
+        {test::constantWav(1000, 5, 1), 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes, " << c.maxVoices << " voices");
