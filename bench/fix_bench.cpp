@@ -2,6 +2,7 @@
 // (one layer, per-point UVs, surface tags, indices in both VX forms) through the object fixer, and
 // the fixed 400,000-triangle result through the reader into a fresh Scene. Prints the ratio of the
 // two mean times at the end; the target is at most 5.
+#include "bench/time_reporter.h"
 #include "datafile/vfs_file.h"
 #include "lightwave/lwo_fixer.h"
 #include "lightwave/lwo_reader.h"
@@ -12,7 +13,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -98,26 +98,13 @@ void BM_LoadFixedObject(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFixedObject)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, plus the mean real time of each benchmark for the ratio.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RecordingReporter reporter;
+    ostrel::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto fix = reporter.seconds.find("BM_FixQuadObject");

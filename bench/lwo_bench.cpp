@@ -3,6 +3,7 @@
 // memory into a fresh Scene per iteration; items per second are triangles per second. When built
 // with assimp available, its importer loads the same bytes (no post-processing) in the same run and
 // the speed ratio is printed at the end.
+#include "bench/time_reporter.h"
 #include "datafile/vfs_file.h"
 #include "lightwave/lwo_reader.h"
 #include "lightwave/lwo_writer.h"
@@ -18,7 +19,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -111,26 +111,13 @@ void BM_AssimpImporter(benchmark::State& state) {
 BENCHMARK(BM_AssimpImporter)->Unit(benchmark::kMillisecond);
 #endif
 
-// Console output as usual, plus the mean real time per load of each benchmark for the ratio.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RecordingReporter reporter;
+    ostrel::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const auto ours = reporter.seconds.find("BM_LwoReader");

@@ -3,6 +3,7 @@
 // of a 2-core machine the mount should take at most 0.60 of bzip2 alone on one core. Builds a 64 MiB
 // datafile of bzip2 members in memory, times VFS::MountImage on one thread and on one thread per core
 // and plain BZ2_bzBuffToBuffDecompress over the same streams, and prints both ratios.
+#include "bench/time_reporter.h"
 #include "datafile/tpf_directory.h"
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
@@ -12,7 +13,6 @@
 #include <bzlib.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -115,19 +115,6 @@ void BM_Bzip2Alone(benchmark::State& state) {
 BENCHMARK(BM_MountImage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_Bzip2Alone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// Keeps each benchmark's time per iteration so main can report their ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,18 +122,18 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     fixture(); // built before any timing starts
-    RatioReporter reporter;
+    ostrel::bench::TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto single = reporter.times.find("BM_MountImage/1");
-    const auto cores = reporter.times.find("BM_MountImage/0");
-    const auto bzip2 = reporter.times.find("BM_Bzip2Alone/");
-    if (bzip2 == reporter.times.end() || bzip2->second <= 0)
+    const auto single = reporter.seconds.find("BM_MountImage/1");
+    const auto cores = reporter.seconds.find("BM_MountImage/0");
+    const auto bzip2 = reporter.seconds.find("BM_Bzip2Alone");
+    if (bzip2 == reporter.seconds.end() || bzip2->second <= 0)
         return 0;
-    if (single != reporter.times.end())
+    if (single != reporter.seconds.end())
         std::printf("mount on one thread / bzip2 time ratio: %.3f (target <= 1.10)\n",
                     single->second / bzip2->second);
-    if (cores != reporter.times.end())
+    if (cores != reporter.seconds.end())
         std::printf("mount on %u threads / bzip2 on one time ratio: %.3f (target <= 0.60 on 2 cores)\n",
                     ostrel::coreCount(), cores->second / bzip2->second);
     return 0;
