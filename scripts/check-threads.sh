@@ -15,9 +15,7 @@ suites=(unit_runtime unit_sound unit_music unit_actors unit_datafile)
 [[ -f build-tsan/build.ninja ]] || CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=thread -DOSTREL_BENCH=OFF
 # The suites, and everything the end-to-end scripts run.
-cmake --build build-tsan -j "$(nproc)" --target "${suites[@]}" ostrel ostrel-tool ostrel-gen \
-    send_close_request write_test_picture write_test_module write_test_scenes sample_pixels inject_fault \
-    write_actor_scenes
+cmake --build build-tsan -j "$(nproc)" --target "${suites[@]}" e2e_programs
 
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
