@@ -4,6 +4,7 @@
 // both a blue fade at half opacity; one camera 5 units in front of the plate.
 #include "lightwave/lwo_writer.h"
 #include "lightwave/lws_writer.h"
+#include "tests/e2e/fixture_file.h"
 #include "textures/image_writer.h"
 
 #include <array>
@@ -58,14 +59,7 @@ std::vector<std::uint8_t> scene() {
 }
 
 bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    const bool written =
-        out != nullptr && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (out != nullptr && std::fclose(out) != 0)
-        return false;
-    if (!written)
-        std::fprintf(stderr, "write_actor_scenes: cannot write %s\n", path.c_str());
-    return written;
+    return writeFixture("write_actor_scenes", path, bytes);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // fires at exactly 2 s; SCRIPT.TSS starts the module and plays 100 units of the scene.
 #include "lightwave/lwo_writer.h"
 #include "lightwave/lws_writer.h"
+#include "tests/e2e/fixture_file.h"
 #include "tests/unit/sound_fixtures.h"
 
 #include <cstdio>
@@ -75,14 +76,7 @@ std::vector<std::uint8_t> text(const std::string& lines) {
 }
 
 bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    const bool written =
-        out != nullptr && !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (out != nullptr && std::fclose(out) != 0)
-        return false;
-    if (!written)
-        std::fprintf(stderr, "write_capture_show: cannot write %s\n", path.c_str());
-    return written;
+    return writeFixture("write_capture_show", path, bytes);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // bands black; each scene has one camera 5 units in front of its quad.
 #include "lightwave/lwo_writer.h"
 #include "lightwave/lws_writer.h"
+#include "tests/e2e/fixture_file.h"
 
 #include <cstdio>
 #include <string>
@@ -41,13 +42,7 @@ std::vector<std::uint8_t> sceneOf(const char* object) {
 }
 
 bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    const bool written = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (out != nullptr && std::fclose(out) != 0)
-        return false;
-    if (!written)
-        std::fprintf(stderr, "write_test_scenes: cannot write %s\n", path.c_str());
-    return written;
+    return writeFixture("write_test_scenes", path, bytes);
 }
 
 } // namespace
