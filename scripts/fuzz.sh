@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # Long fuzz campaigns. Builds the libFuzzer targets (with AddressSanitizer and
-# UndefinedBehaviorSanitizer) in build-san, seeds each from the project's own writers and from the
+# UndefinedBehaviorSanitizer) in build-fuzz, seeds each from the project's own writers and from the
 # show's generated content, runs them one after another for SECONDS each (default 600) with a
 # dictionary of their format, and prints per target the executions, the coverage and any finding
 # with its reproducer. Grown corpora, logs and findings stay outside the tree, in $OSTREL_FUZZ_DIR
-# (default ~/.cache/ostrel-fuzz), so a later campaign resumes where this one ended.
+# (default ~/.cache/ostrel-fuzz), so a later campaign resumes where this one ended. With
+# OSTREL_FUZZ_RUNS=N a target also ends after N executions, whichever comes first: fast readers
+# reach a useful count long before slow ones reach their time.
 #
 #   bash scripts/fuzz.sh [SECONDS-PER-TARGET] [TARGET...]     e.g. bash scripts/fuzz.sh 3600 fuzz_lwo
+#   OSTREL_FUZZ_RUNS=10000000 bash scripts/fuzz.sh 3600
 #
 # Exit status 1 when any target found a fault. A reproducer is replayed with
-#   build-san/fuzz/TARGET FINDING-FILE
+#   build-fuzz/fuzz/TARGET FINDING-FILE
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 seconds=${1:-600}
 shift || true
-[[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: scripts/fuzz.sh [SECONDS-PER-TARGET] [TARGET...]" >&2; exit 2; }
+runs=${OSTREL_FUZZ_RUNS:--1}
+[[ "$seconds" =~ ^[0-9]+$ && "$runs" =~ ^(-1|[0-9]+)$ ]] ||
+    { echo "usage: [OSTREL_FUZZ_RUNS=N] scripts/fuzz.sh [SECONDS-PER-TARGET] [TARGET...]" >&2; exit 2; }
 work=${OSTREL_FUZZ_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrel-fuzz}
 # Seed files above this size would make every mutation of the target slow; the small seeds cover
 # the same readers.
@@ -30,10 +35,12 @@ if ! compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64
     echo "fuzz.sh: libFuzzer is missing (clang's runtime libraries)" >&2
     exit 1
 fi
-[[ -f build-san/build.ninja ]] || CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja \
-    -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON -DOSTREL_FUZZ=ON -DOSTREL_BENCH=OFF
-cmake -B build-san -DOSTREL_FUZZ=ON >/dev/null
-cmake --build build-san -j "$(nproc)" --target "${targets[@]}" write_seeds ostrel-gen ostrel-tool
+# A debug build keeps its assertions, which are findings too; -O1 makes the readers four to six
+# times faster than the unoptimised build the test command's smoke runs use.
+[[ -f build-fuzz/build.ninja ]] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1" \
+    -DOSTREL_SANITIZE=ON -DOSTREL_FUZZ=ON -DOSTREL_BENCH=OFF
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}" write_seeds ostrel-gen ostrel-tool
 
 # Seeds: made fresh by every run (so two runs on different targets can share $work), kept apart
 # from the grown corpus that the fuzzer writes into.
@@ -41,10 +48,10 @@ mkdir -p "$work/corpus" "$work/findings" "$work/logs"
 scratch=$(mktemp -d "$work/run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 seeds="$scratch/seeds"
-build-san/fuzz/write_seeds "$seeds"
-build-san/ostrel-gen "$scratch/show" >/dev/null
+build-fuzz/fuzz/write_seeds "$seeds"
+build-fuzz/ostrel-gen "$scratch/show" >/dev/null
 sed 's/\r*$/\r/' demo/SCRIPT.TSS >"$scratch/show/SCRIPT.TSS"
-build-san/ostrel-tool pack "$scratch/show" -o "$scratch/show.dat" >/dev/null
+build-fuzz/ostrel-tool pack "$scratch/show" -o "$scratch/show.dat" >/dev/null
 seed() { # seed FILE TARGET...: copies FILE into the seeds of each target when it is small enough
     local file=$1 target
     shift
@@ -90,11 +97,13 @@ for target in "${targets[@]}"; do
     status=0
     stamp="$work/findings/.$target.start"
     touch "$stamp"
+    started=$SECONDS
     # The leak checker stays on: a leak is a finding like a crash.
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "build-san/fuzz/$target" "$work/corpus/$target" "$seeds/$target" -dict="$dict" \
-        -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+        "build-fuzz/fuzz/$target" "$work/corpus/$target" "$seeds/$target" -dict="$dict" \
+        -max_total_time="$seconds" -runs="$runs" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$work/findings/$target-" >"$log" 2>&1 || status=$?
+    elapsed=$((SECONDS - started))
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
     features=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
@@ -106,7 +115,7 @@ for target in "${targets[@]}"; do
         grep -m 1 -E 'ERROR: |runtime error|deadly signal' "$log" || true
     fi
     rm -f "$stamp"
-    printf '%-16s %8s %14s %10s %10s  %s\n' "$target" "$seconds" "${executions:-?}" "${coverage:-?}" \
+    printf '%-16s %8s %14s %10s %10s  %s\n' "$target" "$elapsed" "${executions:-?}" "${coverage:-?}" \
         "${features:-?}" "$finding" | tee -a "$summary"
 done
 echo
