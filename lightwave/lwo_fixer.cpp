@@ -109,6 +109,8 @@ class Fixer {
     }
     bool chunk(std::uint32_t id, std::span<const std::uint8_t> data);
     void copy(std::uint32_t id, std::span<const std::uint8_t> data);
+    // Pads the bracket whose size field is at `at` (sizes of 2 and 4 bytes alike) to an even size.
+    void evenBracket(std::size_t at);
     bool polygons(std::span<const std::uint8_t> data);
     bool polygonTags(std::span<const std::uint8_t> data);
     bool vertexMap(std::uint32_t id, std::span<const std::uint8_t> data);
@@ -201,6 +203,16 @@ bool Fixer::chunk(std::uint32_t id, std::span<const std::uint8_t> data) {
     default:
         copy(id, data);
         return true;
+    }
+}
+
+void Fixer::evenBracket(std::size_t at) {
+    // Stray bytes kept at the end of nested sub-chunks can leave a bracket odd; its pad goes inside,
+    // since the reader takes no pads and a fixer run on the result would take a following
+    // identifier's leading zero for one.
+    if ((out_.size() - at) % 2 != 0) {
+        out_.u1(0);
+        ++report_.evenedSizes;
     }
 }
 
@@ -370,6 +382,7 @@ bool Fixer::withSubchunks(std::uint32_t id, std::span<const std::uint8_t> data) 
     const std::size_t at = out_.open(id, 4);
     out_.raw(data.first(in.position()));
     subchunks(in, data, level);
+    evenBracket(at);
     return out_.close(at, 4) || fail("a fixed " + typeName(id) + " chunk would be too large");
 }
 
@@ -418,6 +431,7 @@ void Fixer::subchunks(ByteCursor& data, std::span<const std::uint8_t> bytes, Lev
         }
         if (nested) {
             subchunks(sub, content, inner);
+            evenBracket(at);
         } else {
             out_.raw(content);
             if (size % 2 != 0) {

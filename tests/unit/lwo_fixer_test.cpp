@@ -192,6 +192,30 @@ TEST_F(ObjectFix, OddSizesBecomeEvenSoTheChunksAfterThemAreRead) {
     EXPECT_EQ(out.size(), original.size());
 }
 
+// Stray bytes after the last sub-chunk of a surface or a block stay, so the surface or block is
+// evened by a pad inside it; left odd, its pad would be read as part of a following chunk whose
+// identifier begins with 0, and fixing the fixed object again would misread it.
+TEST_F(ObjectFix, BracketsEndingInStrayBytesAreEvenedAndFixedOnce) {
+    LwoWriter w = test::quadObject();
+    w.beginChunk("SURF").s0("Skin").s0("");
+    w.beginSubchunk("BLOK").beginSubchunk("IMAP").s0("\x80").end().u1(7).end().u1(0);
+    w.u4(0).u2(0); // a sub-chunk no reader knows, its identifier all zero
+    w.beginSubchunk("DIFF").f4(0.25f).vx(0).end();
+    w.u1(7).end().u1(0);
+    w.u4(0).u4(0); // a chunk no reader knows, its identifier all zero
+
+    lwo::FixReport report;
+    const Bytes out = fixed(w.finish(), &report);
+    EXPECT_EQ(report.describe(), "evened 2 odd chunk sizes");
+    for (const auto& [id, data] : chunksOf(out))
+        EXPECT_EQ(data.size() % 2, 0u) << id;
+    lwo::FixReport again;
+    EXPECT_EQ(fixed(out, &again), out);
+    EXPECT_EQ(again.describe(), "unchanged");
+    ASSERT_TRUE(load(out)) << logText();
+    EXPECT_EQ(scene.surfaces[0]->diffuse, 0.25f);
+}
+
 TEST(ObjectFixFaults, MalformedObjectsAreRefusedAndOtherFilesAreNoObjects) {
     const auto withPolygon = [](std::uint32_t corner) {
         LwoWriter w;
