@@ -32,12 +32,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The show's content with a shortened script: the same loads, each scene for 60 units.
+# The show's content with a shortened script, made from the show's own: the same loads, music and
+# kills, every PLAY cut to its first 60 units and the PLAYs run back to back.
 build/ostrel-gen "$work/show" >/dev/null
-printf '%s\r\n' "LOADINGSTART" "LOAD TITLE.LWS 0" "LOAD TORI.LWS 1" "LOAD CITY.LWS 2" "LOAD FLAG.LWS 3" \
-    "LOADINGEND" "LOADMUSIC 0 mus_ostrel.it" "KILLSHIT" "RESETTIMER" "PLAYMUSIC 0 0 0 0" "PLAY 0 0 100 160 1" \
-    "PLAY 1 60 100 160 1" "PLAY 2 120 300 360 1" "PLAY 3 180 200 260 1" "STOPMUSIC 0" "KILL 0" "KILL 1" \
-    "KILL 2" "KILL 3" >"$work/show/SCRIPT.TSS"
+tr -d '\r' <demo/SCRIPT.TSS | awk '
+    /^PLAY / { $3 = start + 0; $5 = $4 + 60; start += 60 }
+    /^[A-Z]/ { printf "%s\r\n", $0 }' >"$work/show/SCRIPT.TSS"
 build/ostrel-tool pack "$work/show" -o "$work/ZUVEDER.DAT" >/dev/null
 
 : >"$work/display"
