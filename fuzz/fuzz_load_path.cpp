@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ostrel::System& system = offscreenSystem();
 
     ostrel::VFS vfs;
+    // One worker, for the reason given in fuzz_vfs_mount.cpp.
+    vfs.setMountWorkers(1);
     if (!vfs.MountImage(std::vector<std::uint8_t>(data, data + size)))
         return 0;
     {

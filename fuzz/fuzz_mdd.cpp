@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             image))
         return 0;
     ostrel::VFS vfs;
+    // One worker, for the reason given in fuzz_vfs_mount.cpp.
+    vfs.setMountWorkers(1);
     if (!vfs.MountImage(std::move(image)))
         return 0;
     ostrel::Scene scene;

@@ -36,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)silenced;
 
     ostrel::VFS vfs;
+    // One worker: which thread extracts a member never changes what is read (the datafile suite
+    // checks that), and under the sanitizers every thread started keeps a record for good, about
+    // 200 bytes per input over a long campaign.
+    vfs.setMountWorkers(1);
     if (!vfs.MountImage(std::vector<std::uint8_t>(data, data + size)))
         __builtin_trap(); // a mount without a name list always succeeds
     for (const char* name : {"SCRIPT.TSS", "script", "a", ""})
