@@ -1,5 +1,6 @@
 #include "textures/image_decoder.h"
 
+#include "datafile/byte_cursor.h"
 #include "textures/memory_reader.h"
 
 #include <FreeImage.h>
@@ -47,6 +48,26 @@ bool isAcceptableSize(unsigned width, unsigned height) {
            std::uint64_t{width} * height <= kMaxImagePixels;
 }
 
+// The decoder reads every byte a PCX header declares, one call at a time and on past the end of
+// the data: a 128-byte file claiming 10,755 rows of 65,497 bytes kept it busy for seconds. Run-length
+// coding turns 2 bytes into at most 63, so rows that the data could not hold are refused first.
+bool pcxRowsFitTheData(std::span<const std::uint8_t> file) {
+    constexpr std::size_t kHeaderSize = 128;
+    constexpr std::uint64_t kMostExpansion = 32;
+    ByteCursor in(file);
+    in.seek(6);
+    const std::uint16_t top = in.u16le();
+    in.skip(2);
+    const std::uint16_t bottom = in.u16le();
+    in.seek(65);
+    const std::uint8_t planes = in.u8();
+    const std::uint16_t bytesPerLine = in.u16le();
+    if (!in.ok() || file.size() < kHeaderSize || bottom < top)
+        return true; // too short or upside down: left to the decoder and the size check
+    const std::uint64_t declared = std::uint64_t{bytesPerLine} * planes * (bottom - top + 1u);
+    return declared <= (file.size() - kHeaderSize) * kMostExpansion;
+}
+
 // Palette, greyscale, 32-bit and 16-bit-per-channel pictures all become plain 24-bit RGB; any alpha
 // channel is dropped.
 BitmapPtr toTwentyFourBits(BitmapPtr bitmap) {
@@ -67,7 +88,7 @@ bool decodeImage(std::span<const std::uint8_t> file, Bitmap24& out) {
     FreeImageIO io{readBytes, writeNothing, seekTo, tellPosition};
     MemoryReader memory(file);
     const FREE_IMAGE_FORMAT type = FreeImage_GetFileTypeFromHandle(&io, &memory, 16);
-    if (!isLoadableType(type))
+    if (!isLoadableType(type) || (type == FIF_PCX && !pcxRowsFitTheData(file)))
         return false;
 
     memory.seek(0, SEEK_SET);

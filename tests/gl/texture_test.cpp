@@ -182,6 +182,17 @@ std::vector<std::uint8_t> bmpClaiming(std::int32_t width, std::int32_t height) {
     return file;
 }
 
+// A PCX header declaring 10,755 rows of 65,497 bytes over the few bytes of a 4x4 picture.
+std::vector<std::uint8_t> pcxClaimingRows() {
+    std::vector<std::uint8_t> file = test::encode(test::makePicture(4, 4, colourful), ImageFileType::Pcx);
+    const std::uint16_t top = 45, bottom = 10799, bytesPerLine = 65497;
+    std::memcpy(&file[6], &top, 2);
+    std::memcpy(&file[10], &bottom, 2);
+    file[65] = 1; // planes
+    std::memcpy(&file[66], &bytesPerLine, 2);
+    return file;
+}
+
 struct RefusalCase {
     const char* name;
     std::vector<std::uint8_t> (*bytes)();
@@ -235,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           png[i] ^= 0x5A;
                                       return png;
                                   }},
+                      RefusalCase{"rows.pcx", pcxClaimingRows},
                       RefusalCase{"huge.bmp", [] { return bmpClaiming(100000, 100000); }},
                       RefusalCase{"zero.bmp", [] { return bmpClaiming(0, 4); }}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) {
