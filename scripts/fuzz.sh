@@ -110,10 +110,13 @@ for target in "${targets[@]}"; do
     finding=none
     if ((status != 0)); then
         found=1
-        finding=$(find "$work/findings" -name "$target-*" -newer "$stamp" | head -n 1)
+        finding=$(find "$work/findings" -name "$target-*" ! -name "$target-slow-unit-*" -newer "$stamp" | head -n 1)
         finding=${finding:-"exit status $status, see $log"}
         grep -m 1 -E 'ERROR: |runtime error|deadly signal' "$log" || true
     fi
+    # Inputs slower than 10 s end nothing but deserve a look: a reader stuck on forged sizes.
+    slow=$(find "$work/findings" -name "$target-slow-unit-*" -newer "$stamp" | wc -l)
+    ((slow == 0)) || finding="$finding; $slow slow inputs in $work/findings/$target-slow-unit-*"
     rm -f "$stamp"
     printf '%-16s %8s %14s %10s %10s  %s\n' "$target" "$elapsed" "${executions:-?}" "${coverage:-?}" \
         "${features:-?}" "$finding" | tee -a "$summary"
