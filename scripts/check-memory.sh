@@ -11,6 +11,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+source scripts/xvfb.sh
 checkers=("${@:-asan memcheck}")
 read -r -a checkers <<<"${checkers[*]}"
 bash scripts/deps.sh
@@ -40,15 +41,7 @@ tr -d '\r' <demo/SCRIPT.TSS | awk '
     /^[A-Z]/ { printf "%s\r\n", $0 }' >"$work/show/SCRIPT.TSS"
 build/ostrel-tool pack "$work/show" -o "$work/ZUVEDER.DAT" >/dev/null
 
-: >"$work/display"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
-export SDL_AUDIODRIVER=dummy
+start_private_xvfb "$work" 640x480
 
 mesa_driver=$(compgen -G "/usr/lib/*/dri/swrast_dri.so" | head -n 1 || true)
 failed=0

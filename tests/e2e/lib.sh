@@ -1,6 +1,7 @@
 # Shared by the end-to-end scripts: a private Xvfb, a scratch folder, datafiles packed with
 # ostrel-tool, and the player started and timed in the background.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -26,19 +27,7 @@ fail() {
 
 # start_xvfb WIDTHxHEIGHT: a fresh X server on a free display number; exports DISPLAY.
 start_xvfb() {
-    : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    local tries
-    for tries in $(seq 100); do
-        [[ -s "$work/display" ]] && break
-        sleep 0.1
-    done
-    local number
-    number=$(head -n 1 "$work/display")
-    [[ -n "$number" ]] || fail "Xvfb did not start"
-    export DISPLAY=":$number"
-    export SDL_AUDIODRIVER=dummy
+    start_private_xvfb "$work" "$1" || fail "Xvfb did not start"
 }
 
 # pack_script TEXT: a datafile in $work/run holding SCRIPT.TSS with TEXT (lines given with \n,
