@@ -5,6 +5,7 @@
 // image the scenes asked for, into a real offscreen context. Nothing may crash or read outside the
 // datafile or any member.
 #include "datafile/vfs.h"
+#include "fuzz_mount.h"
 #include "platform/message_box.h"
 #include "platform/offscreen_context.h"
 #include "runtime/engine_config.h"
@@ -56,9 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ostrel::System& system = offscreenSystem();
 
     ostrel::VFS vfs;
-    // One worker, for the reason given in fuzz_vfs_mount.cpp.
-    vfs.setMountWorkers(1);
-    if (!vfs.MountImage(std::vector<std::uint8_t>(data, data + size)))
+    if (!ostrel::fuzz::mountOnOneWorker(vfs, std::vector<std::uint8_t>(data, data + size)))
         return 0;
     {
         ostrel::ScriptContext context(&system, &vfs);

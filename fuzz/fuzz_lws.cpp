@@ -1,8 +1,8 @@
 // Any bytes as a scene file, mounted beside a small valid object file with two layers and an MDD
 // cache, loaded into a Scene with an owner System: the reader must neither crash nor read outside
 // the file, whatever lines, numbers, key counts or paths it meets.
-#include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
+#include "fuzz_mount.h"
 #include "lightwave/lwo_writer.h"
 #include "lightwave/lws_reader.h"
 #include "runtime/system.h"
@@ -33,17 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::vector<std::uint8_t> cache =
         ostrel::writeMdd({{0, 0, 0, 1, 0, 0, 0, 1, 0}}, 1.0f / 30.0f);
 
-    std::vector<std::uint8_t> image;
-    if (!ostrel::tpf::writeImage(
-            {{"scene.lws", std::vector<std::uint8_t>(data, data + size), ostrel::tpf::Compression::Never},
-             {"ship.lwo", object, ostrel::tpf::Compression::Never},
-             {"wave.mdd", cache, ostrel::tpf::Compression::Never}},
-            image))
-        return 0;
     ostrel::VFS vfs;
-    // One worker, for the reason given in fuzz_vfs_mount.cpp.
-    vfs.setMountWorkers(1);
-    if (!vfs.MountImage(std::move(image)))
+    if (!ostrel::fuzz::mountMembers(vfs, {{"scene.lws", std::vector<std::uint8_t>(data, data + size)},
+                                          {"ship.lwo", object},
+                                          {"wave.mdd", cache}}))
         return 0;
     ostrel::Scene scene;
     scene.owner = &system;

@@ -2,8 +2,8 @@
 // preparing the object must neither crash nor read outside the file, a cache it keeps must hold
 // every frame's positions, and deforming the object at any time must stay inside the cache and the
 // object's vertices.
-#include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
+#include "fuzz_mount.h"
 #include "lightwave/lwo_reader.h"
 #include "lightwave/lwo_writer.h"
 #include "runtime/system.h"
@@ -36,16 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static ostrel::System system;
     static const std::vector<std::uint8_t> object = objectFile();
 
-    std::vector<std::uint8_t> image;
-    if (!ostrel::tpf::writeImage(
-            {{"quad.lwo", object, ostrel::tpf::Compression::Never},
-             {"wave.mdd", std::vector<std::uint8_t>(data, data + size), ostrel::tpf::Compression::Never}},
-            image))
-        return 0;
     ostrel::VFS vfs;
-    // One worker, for the reason given in fuzz_vfs_mount.cpp.
-    vfs.setMountWorkers(1);
-    if (!vfs.MountImage(std::move(image)))
+    if (!ostrel::fuzz::mountMembers(
+            vfs, {{"quad.lwo", object}, {"wave.mdd", std::vector<std::uint8_t>(data, data + size)}}))
         return 0;
     ostrel::Scene scene;
     scene.owner = &system;

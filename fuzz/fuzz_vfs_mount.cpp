@@ -2,6 +2,7 @@
 // member it reports as loaded must carry its size bytes plus the zero tail.
 #include "datafile/tpf_format.h"
 #include "datafile/vfs.h"
+#include "fuzz_mount.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -36,11 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)silenced;
 
     ostrel::VFS vfs;
-    // One worker: which thread extracts a member never changes what is read (the datafile suite
-    // checks that), and under the sanitizers every thread started keeps a record for good, about
-    // 200 bytes per input over a long campaign.
-    vfs.setMountWorkers(1);
-    if (!vfs.MountImage(std::vector<std::uint8_t>(data, data + size)))
+    if (!ostrel::fuzz::mountOnOneWorker(vfs, std::vector<std::uint8_t>(data, data + size)))
         __builtin_trap(); // a mount without a name list always succeeds
     for (const char* name : {"SCRIPT.TSS", "script", "a", ""})
         checkLoadedFile(vfs.Find(name));
