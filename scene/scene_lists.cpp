@@ -12,10 +12,11 @@ namespace ostrel {
 namespace {
 
 // Appends a new default element; on exhausted memory appends nothing and returns null, so no list
-// ever holds a null element.
+// ever holds a null element (a push_back that cannot grow the list leaves it as it was, and the
+// element dies with its unique_ptr). The list grows geometrically: a sprite actor adds up to 1998
+// surfaces, and growing by one each time made loading such scenes quadratic.
 template <class T> T* appendNew(std::vector<std::unique_ptr<T>>& list) {
     try {
-        list.reserve(list.size() + 1);
         list.push_back(std::make_unique<T>());
         return list.back().get();
     } catch (const std::bad_alloc&) {

@@ -50,6 +50,23 @@ TEST_F(SceneListsTest, FactoriesAppendDefaultsInCreationOrder) {
     EXPECT_EQ(scene.oscillatorCount(), 1u);
 }
 
+// A sprite actor adds up to 1998 surfaces; a list that grew by one element at a time moved every
+// element it held on each of them, and loading scenes of many sprites became quadratic.
+TEST_F(SceneListsTest, ListsGrowGeometrically) {
+    const int kSurfaces = 20000;
+    int moves = 0;
+    const void* storage = nullptr;
+    for (int i = 0; i < kSurfaces; ++i) {
+        ASSERT_NE(scene.newSurface(), nullptr);
+        if (scene.surfaces.data() != storage) {
+            storage = scene.surfaces.data();
+            ++moves;
+        }
+    }
+    EXPECT_EQ(scene.surfaces.size(), std::size_t{kSurfaces});
+    EXPECT_LE(moves, 40) << "the surface list was reallocated " << moves << " times";
+}
+
 TEST_F(SceneListsTest, LookupsFindTheFirstExactMatch) {
     Object* a = addObject("ship.lwo", 1, 0);
     Object* b = addObject("ship.lwo", 2, 1);
