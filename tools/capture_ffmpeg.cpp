@@ -2,17 +2,24 @@
 // output name) and reads raw RGB frames and 16-bit PCM over two pipes; nothing goes through
 // temporary image files. H.264 in yuv420p, AAC at 192 kbit/s, the index at the front.
 #include "tools/capture_output.h"
+#include "tools/capture_stop.h"
 #include "tools/tool_commands.h"
+#include "tools/tool_sound.h"
 
+#include <bit>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -41,16 +48,34 @@ bool ffmpegInstalled() {
     }
 }
 
+// How long the pump waits for ffmpeg to take more input: far beyond the slowest frame an encoder
+// needs, yet an encoder that stops reading without exiting cannot hold an unattended capture for
+// good. After a stop request the wait is short: a working encoder takes the rest of a frame well
+// within it.
+constexpr auto kStallLimit = std::chrono::seconds(60);
+constexpr auto kStallLimitStopping = std::chrono::seconds(5);
+// Each wait is this long at most, so the child and the stop request are looked at meanwhile.
+constexpr int kPollStepMs = 100;
+
+std::string describeEnd(int status) {
+    if (WIFEXITED(status))
+        return "exit status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
 class Mp4Output : public CaptureOutput {
   public:
     Mp4Output(std::string path, std::string temporary, bool force)
         : path_(std::move(path)), temporary_(std::move(temporary)), force_(force) {}
 
     ~Mp4Output() override {
+        closePipes();
         if (child_ > 0) {
-            closePipes();
             ::kill(child_, SIGKILL);
-            ::waitpid(child_, nullptr, 0);
+            while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+            }
         }
         if (!finished_)
             ::unlink(temporary_.c_str());
@@ -59,10 +84,13 @@ class Mp4Output : public CaptureOutput {
     bool start(const CaptureFormat& format) {
         int video[2];
         int audio[2];
-        if (::pipe2(video, O_CLOEXEC) != 0)
+        if (::pipe2(video, O_CLOEXEC) != 0) {
+            printError(std::string("cannot make a pipe for ffmpeg: ") + std::strerror(errno));
             return false;
+        }
         videoFd_ = video[1];
         if (::pipe2(audio, O_CLOEXEC) != 0) {
+            printError(std::string("cannot make a pipe for ffmpeg: ") + std::strerror(errno));
             ::close(video[0]);
             return false;
         }
@@ -78,10 +106,12 @@ class Mp4Output : public CaptureOutput {
             // comes out; the sound input's queue must hold what arrives meanwhile.
             "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size",
             size, "-framerate", rate, "-thread_queue_size", "64", "-i", "pipe:" + std::to_string(kVideoFd),
-            "-f", "s16le", "-ar", "44100", "-ac", "2", "-thread_queue_size", "4096", "-probesize", "32",
-            "-analyzeduration", "0", "-i", "pipe:" + std::to_string(kAudioFd), "-map", "0:v", "-map", "1:a",
-            "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p", "-c:a", "aac",
-            "-b:a", "192k", "-movflags", "+faststart", "-fflags", "+bitexact", "-f", "mp4", "-y", temporary_};
+            "-f", std::endian::native == std::endian::little ? "s16le" : "s16be", "-ar",
+            std::to_string(kToolSampleRate), "-ac", std::to_string(kToolChannels), "-thread_queue_size",
+            "4096", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:" + std::to_string(kAudioFd),
+            "-map", "0:v", "-map", "1:a", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt",
+            "yuv420p", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-fflags", "+bitexact", "-f",
+            "mp4", "-y", temporary_};
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -118,60 +148,77 @@ class Mp4Output : public CaptureOutput {
         return true;
     }
 
-    bool writeFrame(std::span<const std::uint8_t> rgb, std::span<const std::uint8_t> pcm) override {
-        audioPending_.insert(audioPending_.end(), pcm.begin(), pcm.end());
+    bool writeFrame(std::span<const std::uint8_t> rgb, std::span<const std::int16_t> pcm) override {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(pcm.data());
+        audioPending_.insert(audioPending_.end(), bytes, bytes + pcm.size_bytes());
         return pump(rgb, false);
     }
 
     bool finish() override {
-        if (!pump({}, true))
+        if (child_ <= 0 || !pump({}, true))
             return false;
         closePipes();
+        // With its input complete ffmpeg encodes what it holds and writes the index, which for a long
+        // capture takes a while; only its exit status says whether the file is whole.
         int status = 0;
-        while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        pid_t ended;
+        while ((ended = ::waitpid(child_, &status, 0)) < 0 && errno == EINTR) {
         }
-        child_ = 0;
+        const int waitError = errno;
+        const pid_t child = std::exchange(child_, 0);
+        if (ended != child) {
+            printError(std::string("cannot learn how ffmpeg ended: ") + std::strerror(waitError));
+            return false;
+        }
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            printError("ffmpeg failed to encode " + path_);
+            printError("ffmpeg failed to encode " + path_ + " (" + describeEnd(status) +
+                       "; its message is above)");
             return false;
         }
-        if (!moveIntoPlace(temporary_, path_, force_))
-            return false;
+        // A whole file: a failed rename below leaves it in place.
         finished_ = true;
-        return true;
+        return moveIntoPlace(temporary_, path_, force_);
     }
 
   private:
+    using Clock = std::chrono::steady_clock;
+
     // Writes all of video, and as much pending sound as the pipes take meanwhile; with drain, all of
     // the sound too. The sound is never the one that blocks: ffmpeg may want many frames of
     // picture before it reads sound again, and a blocked sound pipe would then hold up both.
     bool pump(std::span<const std::uint8_t> video, bool drain) {
         std::size_t videoDone = 0;
+        Clock::time_point lastProgress = Clock::now();
         while (videoDone < video.size() || (drain && audioDone_ < audioPending_.size())) {
             pollfd fds[2] = {{videoFd_, 0, 0}, {audioFd_, 0, 0}};
             if (videoDone < video.size())
                 fds[0].events = POLLOUT;
             if (audioDone_ < audioPending_.size())
                 fds[1].events = POLLOUT;
-            if (::poll(fds, 2, -1) < 0) {
-                if (errno == EINTR)
-                    continue;
-                return failed();
+            const int ready = ::poll(fds, 2, kPollStepMs);
+            if (ready < 0 && errno != EINTR) {
+                printError(std::string("cannot wait for ffmpeg: ") + std::strerror(errno));
+                return false;
             }
-            if ((fds[0].revents | fds[1].revents) & (POLLERR | POLLHUP))
-                return failed();
-            if (fds[0].revents & POLLOUT) {
-                const ssize_t written = ::write(videoFd_, video.data() + videoDone, video.size() - videoDone);
-                if (written < 0 && errno != EAGAIN && errno != EINTR)
-                    return failed();
-                videoDone += written > 0 ? static_cast<std::size_t>(written) : 0;
+            if (childEnded())
+                return false;
+            if (ready > 0) {
+                if ((fds[0].revents | fds[1].revents) & (POLLERR | POLLHUP))
+                    return stoppedReading();
+                const std::size_t before = videoDone + audioDone_;
+                if ((fds[0].revents & POLLOUT) && !send(videoFd_, video, videoDone))
+                    return stoppedReading();
+                if ((fds[1].revents & POLLOUT) && !send(audioFd_, audioPending_, audioDone_))
+                    return stoppedReading();
+                if (videoDone + audioDone_ != before)
+                    lastProgress = Clock::now();
             }
-            if (fds[1].revents & POLLOUT) {
-                const ssize_t written =
-                    ::write(audioFd_, audioPending_.data() + audioDone_, audioPending_.size() - audioDone_);
-                if (written < 0 && errno != EAGAIN && errno != EINTR)
-                    return failed();
-                audioDone_ += written > 0 ? static_cast<std::size_t>(written) : 0;
+            const bool stopping = stopRequested();
+            if (Clock::now() - lastProgress >= (stopping ? kStallLimitStopping : kStallLimit)) {
+                printError(stopping ? "ffmpeg takes no input and a stop was asked for; giving up on " + path_
+                                    : "ffmpeg has taken no input for " + std::to_string(kStallLimit.count()) +
+                                          " s; giving up on " + path_);
+                return false;
             }
         }
         // The written part goes once it is large, so the buffer stays small over a long show.
@@ -183,7 +230,39 @@ class Mp4Output : public CaptureOutput {
         return true;
     }
 
-    bool failed() {
+    // Writes what the pipe takes of bytes from done on; false when the reader is gone.
+    static bool send(int fd, std::span<const std::uint8_t> bytes, std::size_t& done) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0)
+            return errno == EAGAIN || errno == EINTR;
+        done += static_cast<std::size_t>(written);
+        return true;
+    }
+
+    // True, after printing how, once ffmpeg has ended while it still had input to take.
+    bool childEnded() {
+        if (child_ <= 0)
+            return true;
+        int status = 0;
+        const pid_t result = ::waitpid(child_, &status, WNOHANG);
+        if (result == 0 || (result < 0 && errno == EINTR))
+            return false;
+        if (result < 0)
+            printError(std::string("cannot learn whether ffmpeg still runs: ") + std::strerror(errno));
+        else
+            printError("ffmpeg ended (" + describeEnd(status) +
+                       ") before its input did; its message is above");
+        child_ = 0;
+        return true;
+    }
+
+    // A closed pipe: ffmpeg is usually on its way out, and how it ended says more than the pipe.
+    bool stoppedReading() {
+        for (int step = 0; step < 10; ++step) {
+            if (childEnded())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollStepMs));
+        }
         printError("ffmpeg stopped reading (its message is above)");
         return false;
     }
@@ -222,13 +301,14 @@ std::unique_ptr<CaptureOutput> openMp4Output(const std::string& path, const Capt
     }
     if (!outputAvailable(path, force))
         return nullptr;
-    std::string temporary = temporaryTemplate(path);
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        printError("cannot create a file beside " + path + ": " + std::strerror(errno));
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) {
+        printError(path + " is a folder; not replacing it with an MP4");
         return nullptr;
     }
-    ::close(fd);
+    const std::string temporary = createTemporary(path, TemporaryKind::File);
+    if (temporary.empty())
+        return nullptr;
     auto output = std::make_unique<Mp4Output>(path, temporary, force);
     if (!output->start(format))
         return nullptr;

@@ -1,6 +1,7 @@
 // Where a capture's frames and sound go: a folder of numbered PNG frames and a WAV, or an MP4 that
 // ffmpeg encodes. Each is written under a temporary name beside the output and takes the final name
-// only when finish succeeds; an output dropped unfinished removes what it wrote.
+// only when finish succeeds; an output dropped unfinished removes what it wrote, and a finished one
+// that cannot take its name stays where it is, named on stderr.
 #pragma once
 
 #include <cstdint>
@@ -19,27 +20,33 @@ struct CaptureFormat {
 class CaptureOutput {
   public:
     virtual ~CaptureOutput() = default;
-    // rgb: width * height * 3 bytes, top row first; pcm: the frame's samples, 16-bit little-endian
-    // stereo. False after printing why.
-    virtual bool writeFrame(std::span<const std::uint8_t> rgb, std::span<const std::uint8_t> pcm) = 0;
+    // rgb: width * height * 3 bytes, top row first; pcm: the frame's samples, interleaved stereo.
+    // False after printing why.
+    virtual bool writeFrame(std::span<const std::uint8_t> rgb, std::span<const std::int16_t> pcm) = 0;
     // Completes the output and gives it its final name. False after printing why.
     virtual bool finish() = 0;
 };
 
-// Null after printing why: the output exists (without force), its folder is not writable, ffmpeg
-// is missing.
+// Null after printing why: the output exists (without force) or cannot be replaced (with it), its
+// folder is not writable, ffmpeg is missing.
 std::unique_ptr<CaptureOutput> openFolderOutput(const std::string& path, const CaptureFormat& format,
                                                 bool force);
 std::unique_ptr<CaptureOutput> openMp4Output(const std::string& path, const CaptureFormat& format,
                                              bool force);
 
-// What both outputs share: the temporary name beside the output, and the final move.
+// What both outputs share: the temporary beside the output, and the final move.
 // False after printing why when path exists and force is not given.
 bool outputAvailable(const std::string& path, bool force);
-// "DIR/.NAME.XXXXXX": a template for mkstemp or mkdtemp in the output's own folder, so the final
-// rename stays on one file system.
-std::string temporaryTemplate(const std::string& path);
-// Renames from to to; replaces an existing file only with force. False after printing why.
+
+enum class TemporaryKind { File, Folder };
+// Creates "DIR/.NAME.XXXXXX" beside path (the Xs random), in the output's own folder so that the
+// final rename stays on one file system. Its mode is the one the umask gives, as for any file the
+// tool writes: the rename keeps it. Empty after printing why.
+std::string createTemporary(const std::string& path, TemporaryKind kind);
+// Renames the finished temporary from to to; replaces an existing file only with force. False
+// after printing why.
 bool moveIntoPlace(const std::string& from, const std::string& to, bool force);
+// One line: why the finished capture did not take its name, and where it is instead.
+void printKept(const std::string& reason, const std::string& temporary);
 
 } // namespace ostrel::tool

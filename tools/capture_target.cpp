@@ -1,8 +1,9 @@
 #include "tools/capture_target.h"
 
 #include "platform/sound.h"
+#include "platform/wav_writer.h"
 #include "tools/capture_output.h"
-#include "tools/wav_file.h"
+#include "tools/capture_stop.h"
 
 #include <GL/gl.h>
 
@@ -12,10 +13,9 @@ namespace ostrel::tool {
 
 CaptureTarget::CaptureTarget(SoundSystem& sound, ControlFlags& flags, CaptureOutput& output,
                              const FrameTimeline& timeline, std::uint64_t first, std::uint64_t end,
-                             const CaptureRegion& region, const std::atomic<bool>& stop,
-                             std::function<void(std::uint64_t)> written)
+                             const CaptureRegion& region, std::function<void(std::uint64_t)> written)
     : sound_(sound), flags_(flags), output_(output), timeline_(timeline), first_(first), end_(end),
-      region_(region), stop_(stop), onWritten_(std::move(written)) {}
+      region_(region), onWritten_(std::move(written)) {}
 
 void CaptureTarget::end(State state) {
     state_ = state;
@@ -27,7 +27,7 @@ void CaptureTarget::present() {
     const std::uint64_t frame = presented_++;
     if (state_ != State::Running)
         return;
-    if (stop_.load()) {
+    if (stopRequested()) {
         end(State::Interrupted);
         return;
     }
@@ -47,8 +47,8 @@ void CaptureTarget::present() {
     for (std::size_t y = 0; y < rows; ++y)
         std::copy_n(bottomUp_.begin() + static_cast<std::ptrdiff_t>(rowBytes * (rows - 1 - y)), rowBytes,
                     rgb_.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
-    pcm_.clear();
-    appendPcm16(mix_.data(), mix_.size(), pcm_);
+    pcm_.resize(mix_.size());
+    std::transform(mix_.begin(), mix_.end(), pcm_.begin(), toPcm16);
     if (!output_.writeFrame(rgb_, pcm_)) {
         end(State::Failed);
         return;

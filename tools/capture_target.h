@@ -8,7 +8,6 @@
 #include "runtime/frame_target.h"
 #include "runtime/frame_timeline.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -33,11 +32,10 @@ class CaptureTarget : public FrameTarget {
   public:
     enum class State { Running, Done, Interrupted, Failed };
 
-    // Frames [first, end) of the show are written; stop is polled once per frame.
+    // Frames [first, end) of the show are written; a stop request is looked at once per frame.
     CaptureTarget(SoundSystem& sound, ControlFlags& flags, CaptureOutput& output,
                   const FrameTimeline& timeline, std::uint64_t first, std::uint64_t end,
-                  const CaptureRegion& region, const std::atomic<bool>& stop,
-                  std::function<void(std::uint64_t)> written);
+                  const CaptureRegion& region, std::function<void(std::uint64_t)> written);
 
     void present() override;
 
@@ -55,13 +53,12 @@ class CaptureTarget : public FrameTarget {
     std::uint64_t first_;
     std::uint64_t end_;
     CaptureRegion region_;
-    const std::atomic<bool>& stop_;
     std::function<void(std::uint64_t)> onWritten_;
     State state_ = State::Running;
     std::uint64_t presented_ = 0;
     std::uint64_t written_ = 0;
     std::vector<float> mix_;
-    std::vector<std::uint8_t> pcm_;
+    std::vector<std::int16_t> pcm_;
     std::vector<std::uint8_t> bottomUp_;
     std::vector<std::uint8_t> rgb_;
 };

@@ -69,8 +69,9 @@ constexpr Command kCommands[] = {
      "      sizes), any other OUT is a folder of frame00000.png, frame00001.png, ... and sound.wav\n"
      "      (16-bit stereo 44100 Hz); --size draws the picture at W x H (default 640x480), but a 16:9\n"
      "      size draws W x (W*3/4) and writes only the letterbox band, exactly W x H; --from and --to\n"
-     "      (seconds of show time) choose what is written, the show before --from still runs; progress\n"
-     "      on stderr; Ctrl+C stops and keeps what was written (exit 130)",
+     "      (seconds of show time) choose what is written, the show before --from still runs; a\n"
+     "      folder's sound.wav holds at most 6 h 45 min; progress on stderr; Ctrl+C, SIGTERM or SIGHUP\n"
+     "      stops and keeps what was written (exit 128 + the signal: 130 for Ctrl+C)",
      ostrel::tool::runCapture},
 };
 

@@ -5,17 +5,18 @@
 #include "datafile/vfs.h"
 #include "platform/offscreen_context.h"
 #include "platform/sound.h"
+#include "platform/wav_writer.h"
 #include "runtime/demo_main.h"
 #include "runtime/frame_timeline.h"
 #include "runtime/system.h"
 #include "tools/capture_output.h"
 #include "tools/capture_progress.h"
+#include "tools/capture_stop.h"
 #include "tools/capture_target.h"
 #include "tools/scene_loading.h"
 #include "tools/tool_commands.h"
-#include "tools/wav_file.h"
+#include "tools/tool_sound.h"
 
-#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -28,12 +29,6 @@ namespace {
 constexpr unsigned kMaxFps = 240;
 // A day of show: far beyond any demo, and every frame count stays small.
 constexpr double kMaxSeconds = 86400.0;
-
-std::atomic<bool> stopRequested{false};
-
-void requestStop(int) {
-    stopRequested.store(true);
-}
 
 struct CaptureOptions {
     std::string content;
@@ -135,32 +130,59 @@ Geometry geometryFor(const CaptureOptions& options) {
     return {options.width, options.height, {0, 0, options.width, options.height}};
 }
 
-void installStopHandlers() {
-    struct sigaction action {};
-    action.sa_handler = requestStop;
-    // A second Ctrl+C ends the capture at once, without the clean stop.
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    // A dead encoder shows up as a failed write, not as a killed capture.
-    std::signal(SIGPIPE, SIG_IGN);
+// "6:45:47" for a number of seconds.
+std::string clockTime(double seconds) {
+    const auto whole = static_cast<long long>(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    return text;
+}
+
+// A folder's sound is one WAV file: a span whose sound would not fit is refused before anything is
+// drawn. Without --to the span is open, and the writer refuses the frame that would not fit.
+bool soundFitsWav(const CaptureOptions& options, const FrameTimeline& timeline, std::uint64_t first,
+                  std::uint64_t end) {
+    if (options.to < 0.0)
+        return true;
+    const std::uint64_t frames = timeline.firstSample(end) - timeline.firstSample(first);
+    if (wavHolds(frames, kToolChannels))
+        return true;
+    const double most = static_cast<double>(kMaxWavDataBytes / (2 * kToolChannels)) / kToolSampleRate;
+    printError("the sound of " + clockTime(static_cast<double>(frames) / kToolSampleRate) +
+               " does not fit in sound.wav, which holds at most " + clockTime(most) +
+               " (4 GiB); capture shorter spans with --from and --to, or to an MP4");
+    return false;
+}
+
+// 128 plus the signal's number, as a shell reports a command the signal ended.
+int stoppedExitCode() {
+    return 128 + stopSignal();
 }
 
 } // namespace
 
 int runCapture(Args args) {
+    // A parent that ignores SIGCHLD hands that on through exec, and the kernel would then reap
+    // ffmpeg itself: its exit status, the only word on whether the MP4 is whole, would be lost.
+    std::signal(SIGCHLD, SIG_DFL);
     CaptureOptions options;
     if (!parseCaptureArgs(args, options))
         return kExitUsage;
+    installStopHandlers();
     const Geometry geometry = geometryFor(options);
     const CaptureFormat format{geometry.region.width, geometry.region.height, options.fps};
+    const FrameTimeline timeline(options.fps, kToolSampleRate);
+    const std::uint64_t first = timeline.frameAt(options.from);
+    const std::uint64_t end =
+        options.to >= 0.0 ? timeline.frameAt(options.to) : std::numeric_limits<std::uint64_t>::max();
+    const bool mp4 = endsWithMp4(options.output);
+    if (!mp4 && !soundFitsWav(options, timeline, first, end))
+        return kExitFault;
 
     VFS vfs;
     if (!mountContent(options.content, vfs))
         return kExitFault;
-    std::unique_ptr<CaptureOutput> output = endsWithMp4(options.output)
-                                                ? openMp4Output(options.output, format, options.force)
+    std::unique_ptr<CaptureOutput> output = mp4 ? openMp4Output(options.output, format, options.force)
                                                 : openFolderOutput(options.output, format, options.force);
     if (!output)
         return kExitFault;
@@ -173,7 +195,7 @@ int runCapture(Args args) {
     config.noSound = 1;
     system.setConfig(config);
     system.SetFrameRate(30);
-    if (!system.sound().init(SoundSystem::kNoSoundDevice, kWavRate)) {
+    if (!system.sound().init(SoundSystem::kNoSoundDevice, kToolSampleRate)) {
         printError("cannot start the sound system");
         return kExitFault;
     }
@@ -184,17 +206,16 @@ int runCapture(Args args) {
     // The first frames of a show may present before anything is drawn: black, not whatever the
     // driver left in the buffer.
     system.Clear();
+    if (stopRequested()) {
+        printError("stopped before the first frame was written; nothing kept");
+        return stoppedExitCode();
+    }
 
-    const FrameTimeline timeline(options.fps, kWavRate);
-    const std::uint64_t first = timeline.frameAt(options.from);
-    const std::uint64_t end =
-        options.to >= 0.0 ? timeline.frameAt(options.to) : std::numeric_limits<std::uint64_t>::max();
     CaptureProgress progress(options.to >= 0.0 ? end - first : 0, options.fps);
     ControlFlags flags{0};
-    CaptureTarget target(system.sound(), flags, *output, timeline, first, end, geometry.region, stopRequested,
+    CaptureTarget target(system.sound(), flags, *output, timeline, first, end, geometry.region,
                          [&progress](std::uint64_t written) { progress.frameWritten(written); });
     system.presentTo(target, options.fps);
-    installStopHandlers();
 
     const int show = RunShow(system, vfs, flags);
     progress.finish(target.framesWritten());
@@ -206,6 +227,11 @@ int runCapture(Args args) {
 
     if (target.state() == CaptureTarget::State::Failed)
         return kExitFault;
+    const bool interrupted = target.state() == CaptureTarget::State::Interrupted;
+    if (interrupted && target.framesWritten() == 0) {
+        printError("stopped before the first frame was written; nothing kept");
+        return stoppedExitCode();
+    }
     if (target.framesWritten() == 0) {
         printError("the show ended after " + std::to_string(target.framesPresented()) +
                    " frames, before --from; nothing written");
@@ -213,7 +239,6 @@ int runCapture(Args args) {
     }
     if (!output->finish())
         return kExitFault;
-    const bool interrupted = target.state() == CaptureTarget::State::Interrupted;
     if (show != 0 && !interrupted && target.state() != CaptureTarget::State::Done)
         std::fprintf(stderr,
                      "ostrel-tool: note: the script stopped at a command that failed, as the player would\n");
@@ -221,7 +246,7 @@ int runCapture(Args args) {
                 static_cast<unsigned long long>(target.framesWritten()), format.width, format.height,
                 options.fps, static_cast<double>(target.framesWritten()) / options.fps,
                 interrupted ? " (interrupted)" : "");
-    return interrupted ? 130 : kExitOk;
+    return interrupted ? stoppedExitCode() : kExitOk;
 }
 
 } // namespace ostrel::tool

@@ -4,8 +4,9 @@
 #include "datafile/vfs.h"
 #include "platform/message_box.h"
 #include "platform/sound.h"
+#include "platform/wav_writer.h"
 #include "tools/tool_commands.h"
-#include "tools/wav_file.h"
+#include "tools/tool_sound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ namespace ostrel::tool {
 
 namespace {
 
-constexpr int kMixRate = kWavRate;
+constexpr int kMixRate = kToolSampleRate;
 // Longest capture, in seconds: an hour of audio is already a 600 MB file.
 constexpr double kMaxSeconds = 3600.0;
 
@@ -89,15 +90,6 @@ bool parseMixArgs(Args args, MixOptions& options) {
     return true;
 }
 
-// 16-bit PCM stereo at kMixRate.
-std::vector<std::uint8_t> wavOf(const std::vector<float>& stereo) {
-    const auto dataBytes = static_cast<std::uint32_t>(stereo.size() * 2);
-    std::vector<std::uint8_t> out = wavHeader(dataBytes);
-    out.reserve(out.size() + dataBytes);
-    appendPcm16(stereo.data(), stereo.size(), out);
-    return out;
-}
-
 } // namespace
 
 int runMix(Args args) {
@@ -143,13 +135,23 @@ int runMix(Args args) {
     sound.musicPlay(music, position, options.loop ? SoundSystem::kLoop : 0);
 
     const auto frames = static_cast<std::size_t>(std::llround(options.seconds * kMixRate));
-    std::vector<float> stereo(frames * 2);
     // The device's period, so the capture is rendered exactly as the player would pull it.
     constexpr std::size_t kPeriod = 1024;
-    for (std::size_t done = 0; done < frames; done += kPeriod)
-        sound.mixer().render(stereo.data() + done * 2, std::min(kPeriod, frames - done));
-
-    if (!writeFile(options.output, wavOf(stereo), options.force))
+    std::vector<float> period(kPeriod * kToolChannels);
+    std::vector<std::int16_t> pcm(period.size());
+    std::unique_ptr<WavWriter> wav = WavWriter::inMemory(kToolChannels, kMixRate);
+    for (std::size_t done = 0; done < frames; done += kPeriod) {
+        const std::size_t count = std::min(kPeriod, frames - done);
+        sound.mixer().render(period.data(), count);
+        std::transform(period.begin(), period.begin() + static_cast<std::ptrdiff_t>(count * kToolChannels),
+                       pcm.begin(), toPcm16);
+        wav->write(std::span(pcm).first(count * kToolChannels));
+    }
+    if (!wav->close()) {
+        printError("cannot encode the WAV: " + wav->error());
+        return kExitFault;
+    }
+    if (!writeFile(options.output, wav->bytes(), options.force))
         return kExitFault;
     std::printf("mixed %.3f s of %s into %s\n", static_cast<double>(frames) / kMixRate, file->name.c_str(),
                 options.output.c_str());

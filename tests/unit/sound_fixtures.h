@@ -1,6 +1,8 @@
 // Tiny tracker modules and WAV files made by code, for the sound tests and benchmark.
 #pragma once
 
+#include "platform/wav_writer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -137,38 +139,9 @@ inline ModSong testSong(int rowsPerPattern = 16, int channels = 4) {
     return song;
 }
 
-// A 16-bit PCM WAV of frames frames.
+// A 16-bit PCM WAV of interleaved samples.
 inline std::vector<std::uint8_t> writeWav(const std::vector<std::int16_t>& samples, int channels, int rate) {
-    std::vector<std::uint8_t> out;
-    auto u32 = [&out](std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    };
-    auto u16 = [&out](std::uint32_t value) {
-        out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(value >> 8));
-    };
-    auto tag = [&out](const char* text) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>(text[i]));
-    };
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    tag("RIFF");
-    u32(36 + dataBytes);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(static_cast<std::uint32_t>(channels));
-    u32(static_cast<std::uint32_t>(rate));
-    u32(static_cast<std::uint32_t>(rate * channels * 2));
-    u16(static_cast<std::uint32_t>(channels * 2));
-    u16(16);
-    tag("data");
-    u32(dataBytes);
-    for (std::int16_t value : samples)
-        u16(static_cast<std::uint16_t>(value));
-    return out;
+    return wavBytes(samples, channels, rate);
 }
 
 // A constant mono level (value / 32768) for frames frames: easy to recognise in a mix.

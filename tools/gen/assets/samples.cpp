@@ -1,7 +1,7 @@
 // The show's sound effects: a whoosh for fast camera moves and a low boom for hits.
+#include "platform/wav_writer.h"
 #include "tools/gen/assets/asset_file.h"
 #include "tools/gen/assets/random.h"
-#include "tools/gen/assets/wav_writer.h"
 #include "tools/gen/generators.h"
 
 #include <algorithm>
@@ -61,11 +61,18 @@ std::vector<float> impact() {
     return out;
 }
 
+// One channel of 16-bit samples, clipped to -1..1.
+std::vector<std::uint8_t> monoWav(const std::vector<float>& sound) {
+    std::vector<std::int16_t> samples(sound.size());
+    std::transform(sound.begin(), sound.end(), samples.begin(), toPcm16);
+    return wavBytes(samples, 1, static_cast<int>(kRate));
+}
+
 } // namespace
 
 bool writeSamples(const std::filesystem::path& folder) {
-    return writeAssetFile(folder, "smp_whoosh.wav", writeWav16Mono(whoosh(), kRate)) &&
-           writeAssetFile(folder, "smp_impact.wav", writeWav16Mono(impact(), kRate));
+    return writeAssetFile(folder, "smp_whoosh.wav", monoWav(whoosh())) &&
+           writeAssetFile(folder, "smp_impact.wav", monoWav(impact()));
 }
 
 } // namespace ostrel::gen
