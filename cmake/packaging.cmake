@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 set(OSTREL_INSTALL_GAMESDIR games)
 set(OSTREL_INSTALL_SHOWDIR ${CMAKE_INSTALL_DATADIR}/games/ostrel)
 set(OSTREL_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/ostrel)
-set(OSTREL_PACKAGE_CONTACT "The Ostrel developers <ostrel@localhost>"
+set(OSTREL_PACKAGE_CONTACT "The Ostrel developers <ostrel@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 
 # The player looks for the installed show after the working directory and its own folder; the path

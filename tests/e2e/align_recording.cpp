@@ -1,10 +1,13 @@
 // Finds where a reference sound begins in a recording of it made through a sound server, and how
 // alike the two are there.
-//   align_recording RECORDING.raw REFERENCE.wav SECONDS
+//   align_recording RECORDING.raw REFERENCE.wav START SECONDS
 //       RECORDING: raw 16-bit little-endian stereo at 44100 Hz (what parec --raw writes);
-//       REFERENCE: a WAV as the tools write it (16-bit stereo, 44-byte header). Compares the
-//       reference's first SECONDS with every stretch of the recording and prints
-//       'offset=FRAMES ms=MS correlation=C' for the best match.
+//       REFERENCE: a WAV as the tools write it (16-bit stereo, 44-byte header). Compares SECONDS
+//       of the reference from START (seconds) with every stretch of the recording and prints
+//       'offset=FRAMES ms=MS correlation=C' for the best match, FRAMES being where the reference's
+//       own beginning falls in the recording (negative when it came before the recording began).
+// A reference window after the beginning still matches when a server let the first moments of a
+// stream go unrecorded.
 // A brute-force search at full rate would take minutes: the search runs on 8-frame means of the
 // mono sum first, then again at full rate around the best coarse match.
 #include <algorithm>
@@ -81,24 +84,27 @@ Match bestMatch(const std::vector<float>& recording, const std::vector<float>& r
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: align_recording RECORDING.raw REFERENCE.wav SECONDS\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: align_recording RECORDING.raw REFERENCE.wav START SECONDS\n");
         return 2;
     }
     const std::vector<float> recording = monoOf(argv[1], 0);
-    const std::vector<float> reference = monoOf(argv[2], kWavHeader);
-    const auto count = static_cast<std::size_t>(std::atof(argv[3]) * kRate);
-    if (count < kStep * 16 || reference.size() < count || recording.size() < count) {
-        std::fprintf(stderr, "align_recording: %zu recorded and %zu reference frames are fewer than %zu\n",
-                     recording.size(), reference.size(), count);
+    std::vector<float> reference = monoOf(argv[2], kWavHeader);
+    const auto start = static_cast<std::size_t>(std::max(0.0, std::atof(argv[3])) * kRate);
+    const auto count = static_cast<std::size_t>(std::max(0.0, std::atof(argv[4])) * kRate);
+    if (count < kStep * 16 || reference.size() < start + count || recording.size() < count) {
+        std::fprintf(stderr,
+                     "align_recording: %zu recorded and %zu reference frames are too few for %zu from %zu\n",
+                     recording.size(), reference.size(), count, start);
         return 1;
     }
+    reference.erase(reference.begin(), reference.begin() + static_cast<std::ptrdiff_t>(start));
     const Match coarse =
         bestMatch(meansOf(recording), meansOf(reference), 0, recording.size() / kStep, count / kStep);
     const std::size_t around = coarse.shift * kStep;
     const Match fine = bestMatch(recording, reference, around > 2 * kStep ? around - 2 * kStep : 0,
                                  around + 2 * kStep, count);
-    std::printf("offset=%zu ms=%.1f correlation=%.4f\n", fine.shift, fine.shift * 1000.0 / kRate,
-                fine.correlation);
+    const long offset = static_cast<long>(fine.shift) - static_cast<long>(start);
+    std::printf("offset=%ld ms=%.1f correlation=%.4f\n", offset, offset * 1000.0 / kRate, fine.correlation);
     return 0;
 }

@@ -59,7 +59,7 @@ deb=${debs[0]}
 echo "ok: built $(basename "$deb") in $(($(date +%s) - started)) s"
 
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "the package depends on no SDL: $(dpkg-deb -f "$deb" Depends)"
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log"; fail "lintian reported errors"; }
 echo "ok: lintian reports no error ($(grep -c '^W:' "$work/lintian.log" || true) warnings)"
 dpkg-deb -x "$deb" "$work/contents"
@@ -109,7 +109,7 @@ status=0
 wait "$player_pid" || status=$?
 player_pid=
 ((status == 0)) || { cat "$work/stderr"; fail "the installed player ended with $status"; }
-kill -KILL "$xvfb_pid"
+{ kill -KILL "$xvfb_pid" && wait "$xvfb_pid"; } 2>/dev/null || true
 xvfb_pid=
 echo "ok: the installed show played from /tmp and ended with 0 on Escape"
 
