@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 namespace ostrel {
 
 namespace {
@@ -19,12 +21,16 @@ bool SoundSystem::init(int device, int sampleRate) {
         return false;
     mixer_.setSampleRate(sampleRate);
     mixer_.resume();
-    if (device == kNoSoundDevice) {
-        initialised_ = true;
-        return true;
-    }
-    if (device != kDefaultDevice)
+    if (device != kNoSoundDevice && device != kDefaultDevice)
         return false;
+    if (device == kDefaultDevice && !openDevice(sampleRate))
+        std::fprintf(stderr, "ostrel: no sound output could be opened (%s); the show plays silently\n",
+                     SDL_GetError());
+    initialised_ = true;
+    return true;
+}
+
+bool SoundSystem::openDevice(int sampleRate) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     SDL_AudioSpec want{};
@@ -35,15 +41,31 @@ bool SoundSystem::init(int device, int sampleRate) {
     want.callback = pullFromMixer;
     want.userdata = &mixer_;
     SDL_AudioSpec have{};
+    deviceLost_ = false;
+    // Before the device exists, so no loss can go unseen.
+    SDL_AddEventWatch(watchDeviceEvents, this);
     // No changes allowed: SDL converts whatever the hardware wants from exactly this format.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
+        SDL_DelEventWatch(watchDeviceEvents, this);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     SDL_PauseAudioDevice(device_, 0);
-    initialised_ = true;
     return true;
+}
+
+int SoundSystem::watchDeviceEvents(void* userdata, SDL_Event* event) {
+    auto* self = static_cast<SoundSystem*>(userdata);
+    // SDL reports removals of opened devices only, and the one output opened is ours (its id is
+    // not compared: the loss may come before SDL_OpenAudioDevice has returned it).
+    if (event->type != SDL_AUDIODEVICEREMOVED || event->adevice.iscapture != 0)
+        return 1;
+    // SDL keeps calling the mixer on a buffer of its own at the device's pace, so the music goes on
+    // in step with the show; only the line below tells anyone.
+    if (!self->deviceLost_.exchange(true))
+        std::fputs("ostrel: the sound output was lost; the show plays on silently\n", stderr);
+    return 1;
 }
 
 void SoundSystem::set3DFactors(float distance, float rolloff, float doppler) {
@@ -70,6 +92,7 @@ void SoundSystem::stop() {
 
 void SoundSystem::free() {
     if (device_ != 0) {
+        SDL_DelEventWatch(watchDeviceEvents, this);
         SDL_CloseAudioDevice(device_);
         device_ = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

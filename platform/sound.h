@@ -1,11 +1,16 @@
 // The engine's sound output: one mixer, played through the audio device or, with no sound asked
-// for, through nothing at all while every call behaves the same.
+// for, through nothing at all while every call behaves the same. A machine with no output to open,
+// or one that loses its output while the show plays (a sound server that ends), gets the same
+// silent show and one line on stderr: the show never depends on being heard.
 #pragma once
 
 #include "platform/mixer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <span>
+
+union SDL_Event;
 
 namespace ostrel {
 
@@ -19,7 +24,8 @@ class SoundSystem {
     SoundSystem& operator=(const SoundSystem&) = delete;
     ~SoundSystem() { free(); }
 
-    // Opens the device at sampleRate (stereo) and starts the output; kNoSoundDevice opens none.
+    // Opens the device at sampleRate (stereo) and starts the output; kNoSoundDevice opens none,
+    // and so does a default device that cannot be opened.
     bool init(int device, int sampleRate);
     // Kept for callers that steer positional sound; nothing here is positional yet.
     void set3DFactors(float distance, float rolloff, float doppler);
@@ -53,12 +59,19 @@ class SoundSystem {
 
     bool initialised() const { return initialised_; }
     bool deviceOpen() const { return device_ != 0; }
+    // The open device went away; the mixer is still pulled, so playback goes on unheard.
+    bool deviceLost() const { return deviceLost_.load(); }
     Mixer& mixer() { return mixer_; }
     float bufferLength() const { return bufferLength_; }
 
   private:
+    bool openDevice(int sampleRate);
+    // SDL's event watch: called on the thread that noticed the loss, SDL's audio thread.
+    static int watchDeviceEvents(void* userdata, SDL_Event* event);
+
     Mixer mixer_;
     std::uint32_t device_ = 0;
+    std::atomic<bool> deviceLost_ = false;
     bool initialised_ = false;
     float bufferLength_ = 0.5f;
     float distanceFactor_ = 1.0f;

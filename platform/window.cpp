@@ -1,9 +1,12 @@
 #include "platform/window.h"
 
 #include "platform/message_box.h"
+#include "platform/wayland_probe.h"
 #include "platform/x11_session.h"
 
 #include <SDL.h>
+
+#include <cstdio>
 
 namespace ostrel {
 
@@ -20,6 +23,14 @@ ColourBits colourBitsFor(int bitsPerPixel) {
     return {8, 8, 8, SDL_PIXELFORMAT_RGB888};
 }
 
+// No message box can be shown without a window system, so stderr is the only place to say why the
+// player ends at once; SDL's text names the driver (SDL_VIDEODRIVER) that could not start.
+void reportNoWindow() {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    std::fprintf(stderr, "ostrel: no window could be opened (%s%s%s)\n", driver != nullptr ? driver : "",
+                 driver != nullptr ? ": " : "", SDL_GetError());
+}
+
 } // namespace
 
 PlatformWindow::~PlatformWindow() {
@@ -34,11 +45,20 @@ bool PlatformWindow::create(const char* title, int width, int height, bool hideC
     // SIGINT and SIGTERM end the player at once (see the runtime's stop signals); SDL's own
     // handlers would turn them into a close request, which waits for the script to end.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (waylandCompositorLacksSeat()) {
+        std::fputs("ostrel: no window could be opened (wayland: the compositor offers no seat, without which "
+                   "SDL's wayland driver cannot start)\n",
+                   stderr);
         return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reportNoWindow();
+        return false;
+    }
     endProcessOnLostDisplay();
     window_ = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
+        reportNoWindow();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -168,7 +188,11 @@ bool PlatformWindow::switchToFullscreen(int width, int height, int bitsPerPixel)
         request.h = height;
         if (SDL_SetWindowDisplayMode(window_, &request) != 0)
             return false;
-        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
+        // A Wayland compositor switches no modes: SDL would stretch the width x height surface over
+        // the output, aspect lost. Covering the output instead lets the canvas keep the aspect.
+        const bool wayland = SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+        if (SDL_SetWindowFullscreen(window_,
+                                    wayland ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN) != 0)
             return false;
         settleFullscreenWindow(window_);
         fullscreen_ = true;

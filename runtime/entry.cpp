@@ -25,8 +25,9 @@ void stopOnSignal(int signal) {
     exitForSignal(signal);
 }
 
-// The named datafile or folder; else ZUVEDER.DAT from the working directory, or from beside the
-// program when the working directory has none (a missing one is then reported by its plain name).
+// The named datafile or folder; else ZUVEDER.DAT from the working directory, from beside the
+// program, or from the folder an installed copy keeps its show in, the first that has one (a
+// missing one is then reported by its plain name).
 DemoSource demoSourceFor(const std::string& datafile) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -37,6 +38,11 @@ DemoSource demoSourceFor(const std::string& datafile) {
     const fs::path besideProgram = fs::read_symlink("/proc/self/exe", error).parent_path() / kDatafileName;
     if (!error && fs::exists(besideProgram, error))
         return {SourceKind::Datafile, besideProgram.string()};
+#ifdef OSTREL_INSTALLED_SHOW_DIR
+    const fs::path installed = fs::path(OSTREL_INSTALLED_SHOW_DIR) / kDatafileName;
+    if (fs::exists(installed, error))
+        return {SourceKind::Datafile, installed.string()};
+#endif
     return {};
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Ostrel and runs every test: unit, gl and e2e suites in a normal build, a short run of
-# every fuzz target, then the unit and gl suites again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded suites and end-to-end runs under ThreadSanitizer.
+# Builds Ostrel and runs every test: unit, gl and e2e suites in a normal build, the Debian package
+# built, installed, played and removed, a short run of every fuzz target, then the unit and gl
+# suites again under AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded suites and
+# end-to-end runs under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -11,6 +12,12 @@ jobs=$(nproc)
 [[ -f build/build.ninja ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The Debian package from a Release tree of its own (build-deb), installed into this machine,
+# played and purged again: it needs root.
+sudo_cmd=()
+[[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+"${sudo_cmd[@]}" bash tests/package/package.sh
 
 fuzz=OFF
 if compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null; then
