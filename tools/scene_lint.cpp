@@ -1,6 +1,8 @@
 #include "tools/scene_lint.h"
 
+#include "datafile/byte_cursor.h"
 #include "datafile/vfs.h"
+#include "lightwave/lwo_format.h"
 #include "lightwave/lws_scanner.h"
 #include "tools/actor_line_check.h"
 #include "tools/lws_fields.h"
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 
 namespace ostrel::tool {
 
@@ -149,6 +152,34 @@ std::optional<float> realOf(std::string_view word) {
     float value = 0.0f;
     scanner.real(value);
     return value;
+}
+
+// The layers of an LWO2 object as scenes number them (from 1); nothing when it is no LWO2 object.
+std::vector<std::uint32_t> objectLayers(std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint32_t> layers;
+    ByteCursor in(bytes);
+    const std::uint32_t form = in.u32be();
+    const std::uint32_t formSize = in.u32be();
+    if (form != lwo::id4("FORM") || in.u32be() != lwo::id4("LWO2") || !in.ok() || formSize < 4)
+        return layers;
+    ByteCursor chunks = in.sub(std::min<std::size_t>(formSize - 4, in.remaining()));
+    while (chunks.remaining() >= 8) {
+        const std::uint32_t id = chunks.u32be();
+        ByteCursor chunk = chunks.sub(chunks.u32be());
+        if (id == lwo::id4("LAYR")) {
+            const std::uint16_t number = chunk.u16be();
+            if (chunk.ok())
+                layers.push_back(static_cast<std::uint16_t>(number + 1));
+        }
+    }
+    return layers;
+}
+
+std::string listed(const std::vector<std::uint32_t>& numbers) {
+    std::string text;
+    for (std::uint32_t number : numbers)
+        text += (text.empty() ? "" : ", ") + std::to_string(number);
+    return text;
 }
 
 struct Item {
@@ -548,8 +579,22 @@ void SceneLinter::loadObjectLayer(const std::vector<std::string>& words, std::st
         report(line_, "LoadObjectLayer names no file: the scene does not load", true);
         return;
     }
-    if (vfs_.Find(name) == nullptr)
+    const VfsFile* file = vfs_.Find(name);
+    if (file == nullptr) {
         report(line_, "the object " + quoted(name) + " is not in the datafile: the scene does not load",
+               true);
+        return;
+    }
+    if (!file->loaded)
+        return;
+    const std::vector<std::uint32_t> layers = objectLayers(file->bytes());
+    const auto layer = static_cast<std::uint32_t>(wholeOf(words[1]).value_or(0)) & 0xFFFFu;
+    if (layers.empty())
+        report(line_, quoted(file->name) + " is not an LWO2 object: the scene does not load", true);
+    else if (std::find(layers.begin(), layers.end(), layer) == layers.end())
+        report(line_,
+               quoted(file->name) + " has no layer " + std::to_string(layer) +
+                   " (its layers, counted from 1: " + listed(layers) + "): the scene does not load",
                true);
 }
 

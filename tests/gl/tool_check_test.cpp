@@ -250,6 +250,11 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
          .sceneLines = {"AddNullObject ACTMOD mus_gone.it 0 0 0"},
          .expected = {"SHOW.LWS:+1: the ACTMOD module 'mus_gone.it' is not in the datafile: the actor stays "
                       "silent"}},
+        {.what = "an object layer the object does not have",
+         .sceneLines = {"LoadObjectLayer 2 box.lwo"},
+         .expected =
+             {"SHOW.LWS:+1: 'box.lwo' has no layer 2 (its layers, counted from 1: 1): the scene does not "
+              "load"}},
         {.what = "an object layer without its layer number",
          .sceneLines = {"LoadObjectLayer box.lwo"},
          .expected =
