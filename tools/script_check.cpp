@@ -80,6 +80,18 @@ bool hasOctalPrefix(std::string_view word) {
     return word.size() > 1 && word[0] == '0' && word[1] >= '0' && word[1] <= '9';
 }
 
+// The number a reader who does not know the octal rule sees in the word: its digits in decimal.
+std::string decimalReading(std::string_view word) {
+    std::string sign;
+    if (!word.empty() && (word[0] == '+' || word[0] == '-')) {
+        sign = word[0] == '-' ? "-" : "";
+        word.remove_prefix(1);
+    }
+    while (word.size() > 1 && word[0] == '0')
+        word.remove_prefix(1);
+    return word == "0" ? std::string(word) : sign + std::string(word);
+}
+
 std::string quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
@@ -219,9 +231,7 @@ void ScriptChecker::checkLine(std::size_t number, std::string_view line, std::si
     line_ = number;
     if (fullLength > kMaxScriptLine)
         warn("the line is longer than " + std::to_string(kMaxScriptLine) +
-             " characters: the player reads only "
-             "the first " +
-             std::to_string(kMaxScriptLine));
+             " characters: the player reads only the first " + std::to_string(kMaxScriptLine));
     LineScanner scanner(line);
     const auto keyword = scanner.word();
     if (!keyword)
@@ -287,7 +297,8 @@ void ScriptChecker::checkWords(const CommandForm& form, Arguments& args) {
         const std::string& word = args.words[i];
         std::string rest;
         if (isWholeNumber(word, rest)) {
-            if (hasOctalPrefix(word) && args.numbers[i] && std::to_string(*args.numbers[i]) != word)
+            if (hasOctalPrefix(word) && args.numbers[i] &&
+                std::to_string(*args.numbers[i]) != decimalReading(word))
                 warn(quoted(word) + " begins with 0, so the player reads it in octal, as " +
                      std::to_string(*args.numbers[i]));
             continue;
