@@ -191,6 +191,11 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
          .expected =
              {"SCRIPT.TSS:4: the window ends at clock 60, but after LOADINGEND on line 3 the clock is at "
               "150 or more: nothing is drawn (RESETTIMER sets it to 0)"}},
+        {.what = "a PLAY without its camera",
+         .script = {"LOAD SHOW.LWS 0", "LOADINGEND", "RESETTIMER", "PLAY 0 0 0 60"},
+         .expected = {"SCRIPT.TSS:4: PLAY takes SLOT START FROM TO CAMERA, this line gives 4 of them: the "
+                      "missing numbers count as 0",
+                      "SCRIPT.TSS:4: camera 0: SHOW.LWS has only camera 1: " + endless}},
         {.what = "a number the player misreads",
          .script = {"LOAD SHOW.LWS 0", "LOADINGEND", "RESETTIMER", "PLAY 0 0 0 60.5 1"},
          .expected = {"SCRIPT.TSS:4: '60.5' is not a whole number: the player reads 60 here, and no argument "
