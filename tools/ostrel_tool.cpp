@@ -28,10 +28,16 @@ constexpr Command kCommands[] = {
      "      are; one line per file on stdout: 'FILE: what changed' or 'FILE: unchanged', for scenes\n"
      "      followed by what the engine will not use (bones, plug-ins); an input is never overwritten",
      ostrel::tool::runFix},
-    {"check", "FILE|DIR [SCENE...] [--actors]",
+    {"check", "FILE|DIR [SCENE...] [--actors] [--strict]",
      "load scenes (default: every scene SCRIPT.TSS loads) and report why one does not load;\n"
      "      one line per scene on stdout: 'SCENE: ok objects=O vertices=V triangles=T surfaces=S\n"
      "      layers=X cameras=C lights=L actors=A caches=P' or 'SCENE: FAILED'; exit 1 if any failed;\n"
+     "      then findings on stdout as 'FILE:LINE: message' (exit 1) or 'FILE:LINE: warning: message':\n"
+     "      after each scene, its lines that keep it from loading or an actor from its file; without\n"
+     "      SCENE, last, SCRIPT.TSS read as the player runs it (unknown commands, arguments missing or\n"
+     "      misread, files not there, empty slots, PLAY windows the clock has passed, line ends, and the\n"
+     "      first command at which the player stops the script); --strict adds every scene line the\n"
+     "      reader passes over or misreads, in the sub-scenes of swarms too;\n"
      "      with --actors, after each scene's line one line per actor in object order:\n"
      "      'SCENE: actor KEYWORD item=N phase=pre|post parsed=yes|no' (no: its parameters or files\n"
      "      were not usable, so it does less or nothing); an ACTSPS line with a sub-scene ends in\n"

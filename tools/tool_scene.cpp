@@ -7,41 +7,24 @@
 #include "platform/offscreen_context.h"
 #include "runtime/system.h"
 #include "scene/scene.h"
-#include "script/line_scanner.h"
-#include "script/script_runner.h"
+#include "tools/scene_lint.h"
 #include "tools/scene_loading.h"
+#include "tools/script_check.h"
 #include "tools/tool_commands.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace ostrel::tool {
 
 namespace {
-
-// The scene files SCRIPT.TSS LOADs, in script order, each once.
-std::vector<std::string> scenesOfScript(const VFS& vfs) {
-    std::vector<std::string> scenes;
-    const VfsFile* script = vfs.Find("SCRIPT.TSS");
-    if (script == nullptr)
-        return scenes;
-    forEachScriptLine(script->bytes(), [&](std::string_view line) {
-        LineScanner scanner(line);
-        if (scanner.word() != "LOAD")
-            return true;
-        if (auto name = scanner.word()) {
-            if (std::find(scenes.begin(), scenes.end(), *name) == scenes.end())
-                scenes.push_back(*name);
-        }
-        return true;
-    });
-    return scenes;
-}
 
 bool hasCrLf(const VfsFile& file) {
     const auto bytes = file.bytes();
@@ -166,6 +149,26 @@ void hintFixes(const VFS& vfs, const std::string& name) {
     }
 }
 
+// Prints what the line pass finds in a scene and, when strict, in the sub-scenes its swarms load;
+// each file once. False when it found anything.
+bool lintScenes(const VFS& vfs, const std::string& name, bool strict, std::set<std::string>& linted,
+                std::uint32_t depth = 0) {
+    const VfsFile* file = vfs.Find(name);
+    if (file == nullptr || !linted.insert(file->name).second)
+        return true;
+    const SceneLint lint = lintScene(vfs, *file, strict);
+    for (const Finding& finding : lint.findings)
+        printFinding(finding);
+    std::fflush(stdout);
+    bool clean = lint.findings.empty();
+    // As deep as sub-scenes may nest.
+    constexpr std::uint32_t kMaxNesting = 8;
+    if (strict && depth < kMaxNesting)
+        for (const std::string& subScene : lint.subScenes)
+            clean = lintScenes(vfs, subScene, strict, linted, depth + 1) && clean;
+    return clean;
+}
+
 bool parseTimes(const std::string& text, std::vector<float>& times) {
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -196,9 +199,12 @@ void printItem(const char* kind, std::int32_t number, float t, Vector3 pos, Vect
 int runCheck(Args args) {
     std::vector<std::string> positional;
     bool listActors = false;
+    bool strict = false;
     for (const std::string& arg : args) {
         if (arg == "--actors") {
             listActors = true;
+        } else if (arg == "--strict") {
+            strict = true;
         } else if (!arg.empty() && arg[0] == '-') {
             printError("unknown option '" + arg + "'");
             return kExitUsage;
@@ -212,17 +218,25 @@ int runCheck(Args args) {
     if (!mountContent(positional[0], vfs))
         return kExitFault;
     std::vector<std::string> names(positional.begin() + 1, positional.end());
-    if (names.empty())
-        names = scenesOfScript(vfs);
+    // Without named scenes the whole show is checked: its script, and every scene the script loads.
+    const VfsFile* script = nullptr;
     if (names.empty()) {
-        printError("no scene named and SCRIPT.TSS loads none");
-        return kExitFault;
+        script = vfs.Find("SCRIPT.TSS");
+        if (script == nullptr) {
+            printError("SCRIPT.TSS is not in " + positional[0] +
+                       ", so the player plays nothing (name scenes to "
+                       "check them alone)");
+            return kExitFault;
+        }
+        names = scenesOfScript(*script);
     }
     OffscreenContext context;
     System system;
     if (!createContext(context, system))
         return kExitFault;
     int result = kExitOk;
+    std::map<std::string, SceneFacts> facts;
+    std::set<std::string> linted;
     for (const std::string& name : names) {
         const std::size_t requestsBefore = system.textureCache().requestedNames().size();
         auto scene = std::make_unique<Scene>();
@@ -232,9 +246,11 @@ int runCheck(Args args) {
         const auto& requested = system.textureCache().requestedNames();
         const std::vector<std::string> images(requested.begin() + static_cast<std::ptrdiff_t>(requestsBefore),
                                               requested.end());
+        facts[name] = {loaded, loaded ? scene->cameras.size() : 0, !images.empty()};
         if (!loaded) {
             std::printf("%s: FAILED\n", name.c_str());
             std::fflush(stdout);
+            lintScenes(vfs, name, strict, linted);
             hintFixes(vfs, name);
             result = kExitFault;
             continue;
@@ -244,6 +260,16 @@ int runCheck(Args args) {
         printSummary(name, *scene);
         if (listActors)
             printActors(name, *scene);
+        if (!lintScenes(vfs, name, strict, linted))
+            result = kExitFault;
+    }
+    if (script != nullptr) {
+        const std::vector<Finding> findings =
+            checkScript(vfs, *script, [&](const std::string& name) { return facts[name]; });
+        for (const Finding& finding : findings)
+            printFinding(finding);
+        if (anyError(findings))
+            result = kExitFault;
     }
     return result;
 }

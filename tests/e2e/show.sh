@@ -1,8 +1,9 @@
 # The show as it is built for the README's play command: the generators give the same bytes on a
-# second run, every scene the script loads loads without a diagnostic with all eight kinds of actor
-# able to read their lines, a frame of each scene through each of its cameras shows something, a
-# frame of every section shows its effect, and a shortened script of the same scenes and tune plays
-# to its end in the real player, showing the scenes inside the letterbox.
+# second run, the script and every line of its scenes pass the strict check, every scene the script
+# loads loads without a diagnostic with all eight kinds of actor able to read their lines, a frame
+# of each scene through each of its cameras shows something, a frame of every section shows its
+# effect, and a shortened script of the same scenes and tune plays to its end in the real player,
+# showing the scenes inside the letterbox.
 source "$E2E_LIB"
 start_xvfb 640x480
 
@@ -12,8 +13,12 @@ diff -r "$work/show" "$work/again" >/dev/null || fail "ostrel-gen wrote differen
 cp "$DEMO_DIR/SCRIPT.TSS" "$work/show/"
 "$OSTREL_TOOL" pack "$work/show" -o "$work/ZUVEDER.DAT" >/dev/null || fail "pack failed"
 
-"$OSTREL_TOOL" check "$work/ZUVEDER.DAT" --actors >"$work/check.out" 2>"$work/check.err" ||
+# --strict: the script and every line of every scene read as written, nothing passed over.
+"$OSTREL_TOOL" check "$work/ZUVEDER.DAT" --actors --strict >"$work/check.out" 2>"$work/check.err" ||
     fail "check: $(cat "$work/check.out" "$work/check.err")"
+if grep -E '^[^ ]+:[0-9]+: ' "$work/check.out"; then
+    fail "check reported lines of the script or the scenes"
+fi
 # Errors are logged at level 3 and above; warnings name missing images, caches or line ends.
 if grep -E '^\[ 0[3-9] \]|warning:' "$work/check.err"; then
     fail "check reported diagnostics"

@@ -94,7 +94,12 @@ TEST_F(ToolSceneTest, CheckSummarisesEveryScriptSceneAndWarns) {
 TEST_F(ToolSceneTest, CheckFailsAndShowsWhy) {
     const test::RunResult result = run({"check", show_.path().string(), "BAD.LWS", "SHOW.LWS"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out.rfind("BAD.LWS: FAILED\nSHOW.LWS: ok", 0), 0u) << result.out;
+    EXPECT_EQ(
+        result.out.rfind("BAD.LWS: FAILED\nBAD.LWS:3: the object 'missing.lwo' is not in the datafile: the "
+                         "scene does not load\nSHOW.LWS: ok",
+                         0),
+        0u)
+        << result.out;
     EXPECT_NE(result.err.find("LWSLDR(LoadObjectLayer) - File \"missing.lwo\" not found"), std::string::npos)
         << result.err;
 }
@@ -344,13 +349,16 @@ TEST_F(ToolSceneTest, RenderDrawsASequenceInOneRunSoActorsKeepTheirState) {
 TEST_F(ToolSceneTest, CheckListsEveryActorWithItsPhaseAndWhetherItsParametersWereUsable) {
     writeActorScene(show_);
     const test::RunResult result = run({"check", show_.path().string(), "ACTORS.LWS", "--actors"});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out,
-              "ACTORS.LWS: ok objects=4 vertices=4 triangles=2 surfaces=3 layers=4 cameras=1 lights=0 "
-              "actors=3 caches=0\n"
-              "ACTORS.LWS: actor ACTBAMM item=1 phase=post parsed=yes\n"
-              "ACTORS.LWS: actor ACTFADE item=2 phase=post parsed=yes\n"
-              "ACTORS.LWS: actor ACTMOD item=3 phase=pre parsed=no\n");
+    // The silent module fails the check, with the line that names it.
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(
+        result.out,
+        "ACTORS.LWS: ok objects=4 vertices=4 triangles=2 surfaces=3 layers=4 cameras=1 lights=0 "
+        "actors=3 caches=0\n"
+        "ACTORS.LWS: actor ACTBAMM item=1 phase=post parsed=yes\n"
+        "ACTORS.LWS: actor ACTFADE item=2 phase=post parsed=yes\n"
+        "ACTORS.LWS: actor ACTMOD item=3 phase=pre parsed=no\n"
+        "ACTORS.LWS:35: the ACTMOD module 'missing.it' is not in the datafile: the actor stays silent\n");
     EXPECT_NE(result.err.find("\"missing.it\" not found"), std::string::npos) << result.err;
     EXPECT_EQ(run({"check", show_.path().string(), "ACTORS.LWS", "--actor"}).exitCode, 2);
 }
