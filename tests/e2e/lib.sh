@@ -77,3 +77,42 @@ window_named() {
     done
     return 1
 }
+
+# picture WINDOW POINT...: the window's pixels at the points ("X,Y" inside it) as one letter each,
+# in their order: r red, g green, m red and blue half and half, c green and blue half and half,
+# k black, ? anything else. Prints nothing when the window cannot be read.
+picture() {
+    local pixels word r g b code=
+    pixels=$("$SAMPLE_PIXELS" "$@" 2>/dev/null) || return 0
+    for word in $pixels; do
+        r=$((16#${word:0:2})) g=$((16#${word:2:2})) b=$((16#${word:4:2}))
+        if ((r > 200 && g < 40 && b < 40)); then code+=r
+        elif ((g > 200 && r < 40 && b < 40)); then code+=g
+        elif ((r > 110 && r < 145 && g < 30 && b > 110 && b < 145)); then code+=m
+        elif ((r < 30 && g > 110 && g < 145 && b > 110 && b < 145)); then code+=c
+        elif ((r < 30 && g < 30 && b < 30)); then code+=k
+        else code+='?'
+        fi
+    done
+    echo "$code"
+}
+
+# wait_for_picture WINDOW CODE SECONDS [ALLOWED...]: polls the picture of WINDOW at the points in
+# the array $points until it is CODE; meanwhile only the allowed pictures may appear (none given:
+# anything), and a failed reading counts as none. Fails when the player ends first. Sets seen_ms.
+wait_for_picture() {
+    local window=$1 want=$2 deadline=$(($(now_ms) + $3 * 1000)) allowed=("${@:4}") got ok a
+    while :; do
+        got=$(picture "$window" "${points[@]}")
+        [[ "$got" == "$want" ]] && { seen_ms=$(now_ms); return 0; }
+        if [[ -n "$got" ]] && ((${#allowed[@]} > 0)); then
+            ok=0
+            for a in "${allowed[@]}"; do [[ "$got" == "$a" ]] && ok=1; done
+            ((ok)) || fail "the window showed $got while $want was awaited"
+        fi
+        [[ -z "$player_pid" ]] || kill -0 "$player_pid" 2>/dev/null ||
+            fail "the player ended before the window showed $want (last: $got)"
+        (($(now_ms) < deadline)) || fail "the window never showed $want (last: $got)"
+        sleep 0.05
+    done
+}

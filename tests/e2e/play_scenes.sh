@@ -10,49 +10,17 @@ mkdir -p "$work/content"
 # Sampled points: the middle of the left and the right half, the same two columns just inside the
 # top and bottom of the 640x360 picture, and in the top and bottom bands.
 points=("160,240" "480,240" "160,64" "480,64" "160,415" "480,415" "160,30" "480,30" "160,450" "480,450")
-# Each pixel as r (red), g (green), k (black) or ? (anything else), in the order of the points.
-picture() {
-    local pixels
-    pixels=$("$SAMPLE_PIXELS" "$window" "${points[@]}" 2>/dev/null) || return 0
-    local code word r g b
-    code=
-    for word in $pixels; do
-        r=$((16#${word:0:2})) g=$((16#${word:2:2})) b=$((16#${word:4:2}))
-        if ((r > 200 && g < 40 && b < 40)); then code+=r
-        elif ((g > 200 && r < 40 && b < 40)); then code+=g
-        elif ((r < 30 && g < 30 && b < 30)); then code+=k
-        else code+='?'
-        fi
-    done
-    echo "$code"
-}
+# The red quad on the left, the green one on the right, as picture reads them there.
 red_left=rkrkrkkkkk
 green_right=kgkgkgkkkk
-
-# wait_for_picture CODE SECONDS [ALLOWED...]: polls until the window shows CODE; meanwhile only the
-# allowed pictures may appear (none given: anything); a failed reading counts as none. Sets seen_ms.
-wait_for_picture() {
-    local want=$1 deadline=$(($(now_ms) + $2 * 1000)) allowed=("${@:3}") got ok a
-    while :; do
-        got=$(picture)
-        [[ "$got" == "$want" ]] && { seen_ms=$(now_ms); return 0; }
-        if [[ -n "$got" ]] && ((${#allowed[@]} > 0)); then
-            ok=0
-            for a in "${allowed[@]}"; do [[ "$got" == "$a" ]] && ok=1; done
-            ((ok)) || fail "the window showed $got while $want was awaited"
-        fi
-        (($(now_ms) < deadline)) || fail "the window never showed $want (last: $got)"
-        sleep 0.05
-    done
-}
 
 # Red from clock 0 to 90 (2.97 s), then green to 180 (5.94 s).
 pack_script $'LOAD scene_red.lws 0\nLOAD scene_green.lws 1\nRESETTIMER\nPLAY 0 0 0 90 1\nPLAY 1 90 0 90 1'
 start_player
 window=$(player_window) || fail "no player window appeared"
-wait_for_picture "$red_left" 10
+wait_for_picture "$window" "$red_left" 10
 red_ms=$seen_ms
-wait_for_picture "$green_right" 10 "$red_left"
+wait_for_picture "$window" "$green_right" 10 "$red_left"
 green_ms=$seen_ms
 # The red window is 2.97 s long; it may already have run for a while before it was first seen.
 ((green_ms - red_ms >= 1500 && green_ms - red_ms <= 4500)) ||
@@ -68,13 +36,13 @@ echo "ok: red scene, then green scene $((green_ms - red_ms)) ms later, ended aft
 pack_script $'LOAD scene_red.lws 0\nLOAD scene_green.lws 1\nRESETTIMER\nPLAY 0 0 0 300 1\nLOAD scene_third.lws 2\nPLAY 1 0 0 600 1\nWAIT 1500'
 start_player
 window=$(player_window) || fail "escape: no player window appeared"
-wait_for_picture "$red_left" 10
+wait_for_picture "$window" "$red_left" 10
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 # Taken before the key goes out, so the time from it to the end is never shorter than the show's.
 escape_ms=$(now_ms)
 xdotool key --clearmodifiers Escape
 while kill -0 "$player_pid" 2>/dev/null; do
-    got=$(picture)
+    got=$(picture "$window" "${points[@]}")
     [[ -z "$got" || "$got" == "$red_left" ]] || fail "escape: the window showed $got after Escape"
     (($(now_ms) - escape_ms < 10000)) || fail "escape: the player still ran 10 s after Escape"
     sleep 0.05

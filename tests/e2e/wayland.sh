@@ -69,21 +69,8 @@ start_player
 points=("400,360" "880,360" "400,98" "880,98" "400,622" "880,622" "400,45" "880,45" "400,675" "880,675"
     "80,360" "1200,360")
 want=rkrkrkkkkkkk
-deadline=$(($(now_ms) + 15000))
-while :; do
-    code=
-    for word in $(DISPLAY=$x_display "$SAMPLE_PIXELS" "$output" "${points[@]}" 2>/dev/null); do
-        r=$((16#${word:0:2})) g=$((16#${word:2:2})) b=$((16#${word:4:2}))
-        if ((r > 200 && g < 40 && b < 40)); then code+=r
-        elif ((r < 30 && g < 30 && b < 30)); then code+=k
-        else code+='?'
-        fi
-    done
-    [[ "$code" == "$want" ]] && break
-    kill -0 "$player_pid" 2>/dev/null || fail "the player ended before the output showed $want (last: $code)"
-    (($(now_ms) < deadline)) || fail "the output never showed the picture $want (last: $code)"
-    sleep 0.2
-done
+# The output window is on the X server the compositor draws into.
+DISPLAY=$x_display wait_for_picture "$output" "$want" 15
 wait_player 30
 ((status == 0)) || fail "exit code $status on Wayland"
 echo "ok: fullscreen on Wayland, the picture scaled by 1.5 between black bars and bands, exit 0 after $elapsed_ms ms"

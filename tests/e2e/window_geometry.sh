@@ -32,20 +32,7 @@ window=$(player_window) || fail "no player window on the 1024x768 screen"
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 points=("256,384" "768,384" "256,104" "768,104" "256,664" "768,664" "256,48" "768,48" "256,720" "768,720")
 want=rkrkrkkkkk
-deadline=$(($(now_ms) + 10000))
-while :; do
-    code=
-    for word in $("$SAMPLE_PIXELS" "$root" "${points[@]}" 2>/dev/null); do
-        r=$((16#${word:0:2})) g=$((16#${word:2:2})) b=$((16#${word:4:2}))
-        if ((r > 200 && g < 40 && b < 40)); then code+=r
-        elif ((r < 30 && g < 30 && b < 30)); then code+=k
-        else code+='?'
-        fi
-    done
-    [[ "$code" == "$want" ]] && break
-    (($(now_ms) < deadline)) || fail "the screen never showed the scaled picture $want (last: $code)"
-    sleep 0.1
-done
+wait_for_picture "$root" "$want" 10
 info=$(xwininfo -id "$window")
 geometry=$(awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}' <<<"$info")
 [[ "$geometry" == 1024x768+0+0 ]] || fail "the fullscreen window is $geometry, not the whole screen"

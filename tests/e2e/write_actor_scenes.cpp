@@ -2,9 +2,9 @@
 // actors.lws shows an unlit red plate filling the picture, a green sprite right of the middle that
 // starts at the first frame and runs for 300 frames (one image named for every frame), and over
 // both a blue fade at half opacity; one camera 5 units in front of the plate.
-#include "lightwave/lwo_writer.h"
 #include "lightwave/lws_writer.h"
 #include "tests/e2e/fixture_file.h"
+#include "tests/unit/plate_object.h"
 #include "textures/image_writer.h"
 
 #include <array>
@@ -13,22 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::uint8_t> plate() {
-    ostrel::lwo::SurfaceDesc paint;
-    paint.name = "Paint";
-    paint.color = ostrel::Vector3{1.0f, 0.0f, 0.0f};
-    paint.values = {{"DIFF", 1.0f, 0}};
-    paint.sidedness = 3;
-    ostrel::LwoWriter writer;
-    writer.tags({"Paint"})
-        .layer(0, "plate")
-        .points({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}})
-        .triangles({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface(paint);
-    return writer.finish();
-}
 
 std::vector<std::uint8_t> flatPng(std::array<std::uint8_t, 4> colour) {
     ostrel::RgbaPicture picture;
@@ -70,8 +54,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
-    const bool ok =
-        write(folder + "plate.lwo", plate()) && write(folder + "spark.png", flatPng({0, 255, 0, 255})) &&
-        write(folder + "white.png", flatPng({255, 255, 255, 255})) && write(folder + "actors.lws", scene());
+    const bool ok = write(folder + "plate.lwo", ostrel::test::plateObject({1, 0, 0})) &&
+                    write(folder + "spark.png", flatPng({0, 255, 0, 255})) &&
+                    write(folder + "white.png", flatPng({255, 255, 255, 255})) &&
+                    write(folder + "actors.lws", scene());
     return ok ? 0 : 1;
 }

@@ -2,9 +2,9 @@
 // a module, a sample and capture.lws, in which a red plate slides from left to right through the
 // picture over 3 s under a blue fade that grows from nothing to half opacity, and a sample actor
 // fires at exactly 2 s; SCRIPT.TSS starts the module and plays 100 units of the scene.
-#include "lightwave/lwo_writer.h"
 #include "lightwave/lws_writer.h"
 #include "tests/e2e/fixture_file.h"
+#include "tests/unit/plate_object.h"
 #include "tests/unit/sound_fixtures.h"
 
 #include <cstdio>
@@ -13,20 +13,9 @@
 
 namespace {
 
+// A red plate one unit square.
 std::vector<std::uint8_t> plate() {
-    ostrel::lwo::SurfaceDesc paint;
-    paint.name = "Paint";
-    paint.color = ostrel::Vector3{1.0f, 0.0f, 0.0f};
-    paint.values = {{"DIFF", 1.0f, 0}};
-    paint.sidedness = 3;
-    ostrel::LwoWriter writer;
-    writer.tags({"Paint"})
-        .layer(0, "plate")
-        .points({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}})
-        .triangles({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface(paint);
-    return writer.finish();
+    return ostrel::test::plateObject({1, 0, 0}, {.left = -0.5f, .right = 0.5f, .bottom = -0.5f, .top = 0.5f});
 }
 
 ostrel::lws::Key linear(float value, float seconds) {

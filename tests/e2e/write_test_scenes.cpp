@@ -3,9 +3,9 @@
 // scene_green.lws an unlit green one filling the right part, and scene_third.lws is one more
 // loadable scene. Each quad reaches above and below the picture, so only the letterbox keeps the
 // bands black; each scene has one camera 5 units in front of its quad.
-#include "lightwave/lwo_writer.h"
 #include "lightwave/lws_writer.h"
 #include "tests/e2e/fixture_file.h"
+#include "tests/unit/plate_object.h"
 
 #include <cstdio>
 #include <string>
@@ -13,21 +13,9 @@
 
 namespace {
 
-// A both-sided quad from x = left to x = right, y = -3 to 3, in one flat colour.
+// A quad from x = left to x = right, y = -3 to 3, in one flat colour.
 std::vector<std::uint8_t> quad(float left, float right, const ostrel::Vector3& colour) {
-    ostrel::lwo::SurfaceDesc paint;
-    paint.name = "Paint";
-    paint.color = colour;
-    paint.values = {{"DIFF", 1.0f, 0}};
-    paint.sidedness = 3;
-    ostrel::LwoWriter writer;
-    writer.tags({"Paint"})
-        .layer(0, "quad")
-        .points({{left, -3, 0}, {right, -3, 0}, {right, 3, 0}, {left, 3, 0}})
-        .triangles({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface(paint);
-    return writer.finish();
+    return ostrel::test::plateObject(colour, {.left = left, .right = right, .bottom = -3, .top = 3});
 }
 
 // The object drawn without lights, so the picture shows its colour exactly.

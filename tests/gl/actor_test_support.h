@@ -12,6 +12,7 @@
 #include "runtime/system.h"
 #include "scene/scene.h"
 #include "tests/gl/draw_test_support.h"
+#include "tests/unit/plate_object.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -28,23 +29,6 @@ inline constexpr int kTolerance = 3;
 inline constexpr Rgb kBlack{0, 0, 0};
 inline constexpr Rgb kRed{255, 0, 0};
 inline constexpr Rgb kBlue{0, 0, 255};
-
-// A flat unlit plate far larger than the view, in the x-y plane at depth z.
-inline std::vector<std::uint8_t> plateObject(const Vector3& colour) {
-    lwo::SurfaceDesc paint;
-    paint.name = "Paint";
-    paint.color = colour;
-    paint.values = {{"DIFF", 1.0f, 0}};
-    paint.sidedness = 3;
-    LwoWriter writer;
-    writer.tags({"Paint"})
-        .layer(0, "plate")
-        .points({{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}})
-        .triangles({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface(paint);
-    return writer.finish();
-}
 
 inline lws::Key keyAt(float value) {
     return lws::Key{value};

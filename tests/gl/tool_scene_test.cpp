@@ -1,6 +1,7 @@
 // ostrel-tool check, dump-scene and render, run as a demo maker would, on a small show written here.
 #include "lightwave/lwo_writer.h"
 #include "lightwave/lws_writer.h"
+#include "tests/unit/plate_object.h"
 #include "tests/unit/temp_dir.h"
 #include "tests/unit/tool_runner.h"
 #include "textures/image_decoder.h"
@@ -174,19 +175,7 @@ TEST_F(ToolSceneTest, DumpSceneCarriesStateFromTimeToTime) {
 
 // An unlit red square, seen from both sides, 3 units wide, left of the camera's axis at z = 10.
 std::vector<std::uint8_t> redSquareObject() {
-    lwo::SurfaceDesc paint;
-    paint.name = "Paint";
-    paint.color = Vector3{1.0f, 0.0f, 0.0f};
-    paint.values.push_back({"DIFF", 1.0f, 0});
-    paint.sidedness = 3;
-    LwoWriter writer;
-    writer.tags({"Paint"})
-        .layer(0, "square")
-        .points({{-4, -1, 10}, {-1, -1, 10}, {-1, 1, 10}, {-4, 1, 10}})
-        .triangles({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface(paint);
-    return writer.finish();
+    return test::plateObject({1, 0, 0}, {.left = -4, .right = -1, .bottom = -1, .top = 1, .z = 10});
 }
 
 struct Rgb {
@@ -365,19 +354,8 @@ TEST_F(ToolSceneTest, CheckListsEveryActorWithItsPhaseAndWhetherItsParametersWer
 
 // A green square of edge 0.2 at the origin, and a scene of it alone that loops at frame 60.
 void writeSwarmScene(test::TempDir& show) {
-    lwo::SurfaceDesc paint;
-    paint.name = "Dot";
-    paint.color = Vector3{0.0f, 1.0f, 0.0f};
-    paint.values.push_back({"DIFF", 1.0f, 0});
-    paint.sidedness = 3;
-    LwoWriter dot;
-    dot.tags({"Dot"})
-        .layer(0, "dot")
-        .points({{-0.1f, -0.1f, 0}, {0.1f, -0.1f, 0}, {0.1f, 0.1f, 0}, {-0.1f, 0.1f, 0}})
-        .triangles({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface(paint);
-    show.write("dot.lwo", dot.finish());
+    show.write("dot.lwo",
+               test::plateObject({0, 1, 0}, {.left = -0.1f, .right = 0.1f, .bottom = -0.1f, .top = 0.1f}));
     LwsWriter sub;
     sub.previewRange(0, 60);
     sub.objectLayer(1, "dot.lwo").shadowOptions(4);

@@ -1,13 +1,13 @@
 // The music generator: the module writer's byte layout read back at the format's offsets, the
 // show tune's shape against the show's time line, and the written files played by libopenmpt and
 // by the engine's mixer.
+#include "demo/recipes/generators.h"
+#include "demo/recipes/music/tunes.h"
+#include "demo/recipes/show_timing.h"
 #include "platform/sound.h"
 #include "tests/unit/temp_dir.h"
-#include "tools/gen/generators.h"
 #include "tools/gen/music/compose.h"
 #include "tools/gen/music/it_writer.h"
-#include "tools/gen/music/tunes.h"
-#include "tools/gen/show_timing.h"
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.hpp>

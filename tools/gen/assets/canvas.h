@@ -1,5 +1,5 @@
-// A floating-point RGB picture to paint the show's textures on, with the few drawing operations
-// they need, and its conversion to the bytes the image writer takes.
+// A floating-point RGB picture to paint textures on, with the few drawing operations they need, and
+// its conversion to the bytes the image writer takes.
 #pragma once
 
 #include "textures/image_writer.h"

@@ -1,5 +1,5 @@
-// The blocky 5x7 capitals shared by the extruded title letters and the loading picture, so both show
-// the same lettering.
+// Blocky 5x7 capitals, for lettering that is both extruded into objects and painted into pictures,
+// so the two show the same letters.
 #pragma once
 
 #include <string_view>

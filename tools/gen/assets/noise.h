@@ -1,5 +1,5 @@
-// Value noise that tiles: every texture of the show repeats across its objects, so the noise wraps
-// at the picture's edges instead of leaving a visible seam.
+// Value noise that tiles: generated textures repeat across their objects, so the noise wraps at the
+// picture's edges instead of leaving a visible seam.
 #pragma once
 
 #include <cstdint>

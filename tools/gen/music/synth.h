@@ -1,4 +1,4 @@
-// The instruments of the tunes, synthesised as 16-bit samples. Tonal samples carry their pitch in
+// Instruments for generated tunes, synthesised as 16-bit samples. Tonal samples carry their pitch in
 // their C5 speed, so note 60 (middle C) sounds at 261.63 Hz whatever pitch they were made at;
 // drums play at their natural pitch on note 60.
 #pragma once

@@ -133,52 +133,44 @@ void writeCameraMotion(LwsWriter& scene, const Motion& motion) {
     writeMotion(scene, "CameraMotion", 6, motion);
 }
 
-ShowScene::ShowScene(int lastFrame) {
+SceneBuilder::SceneBuilder(int lastFrame) {
     writer_.line("");
     writer_.previewRange(0, lastFrame);
     writer_.framesPerSecond(static_cast<std::int32_t>(kSceneRate));
     writer_.ambient({1.0f, 1.0f, 1.0f}, 0.25f);
 }
 
-std::uint32_t ShowScene::object(std::string_view file) {
+std::uint32_t SceneBuilder::object(std::string_view file) {
     writer_.line("");
     writer_.objectLayer(1, "Objects/" + std::string(file));
     return objects_++;
 }
 
-std::uint32_t ShowScene::null(std::string_view name) {
+std::uint32_t SceneBuilder::null(std::string_view name) {
     writer_.line("");
     writer_.nullObject(name);
     return objects_++;
 }
 
-std::uint32_t ShowScene::actor(std::string_view line, const Motion& motion) {
+std::uint32_t SceneBuilder::actor(std::string_view line, const Motion& motion) {
     const std::uint32_t number = null(line);
     writeObjectMotion(writer_, motion);
     return number;
 }
 
-std::uint32_t ShowScene::light(std::string_view name, int type, const Vector3& colour, float intensity) {
+std::uint32_t SceneBuilder::light(std::string_view name, int type, const Vector3& colour, float intensity) {
     writer_.line("");
     writer_.light(name, type, colour, intensity);
     return lights_++;
 }
 
-std::uint32_t ShowScene::camera(std::string_view name) {
+std::uint32_t SceneBuilder::camera(std::string_view name) {
     writer_.line("");
     writer_.camera(name);
     return cameras_++;
 }
 
-void addStage(ShowScene& scene, float skyDrop, float skyHeading, float floorHeight) {
-    scene.object("obj_sky.lwo");
-    scene.lines().shadowOptions(kUnlit);
-    writeObjectMotion(scene.lines(), placed({0, -skyDrop, 0}, {skyHeading, 0, 0}));
-    scene.object("obj_floor.lwo");
-    writeObjectMotion(scene.lines(), placed({0, floorHeight, 0}));
-}
-
-bool saveScene(const std::filesystem::path& folder, std::string_view name, const ShowScene& scene) {
+bool saveScene(const std::filesystem::path& folder, std::string_view name, const SceneBuilder& scene) {
     const std::filesystem::path path = folder / name;
     const std::string& text = scene.lines().text();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1,4 +1,4 @@
-// The vocabulary the show's scenes are written in: keys at scene frames, item motions as channel
+// The vocabulary generated scenes are written in: keys at scene frames, item motions as channel
 // tables, and the file they end up in. The scenes run at 30 frames per second, the demo clock's
 // rate, so one scene frame is one clock unit.
 #pragma once
@@ -66,9 +66,9 @@ void writeLightMotion(LwsWriter& scene, const Motion& motion);
 void writeCameraMotion(LwsWriter& scene, const Motion& motion);
 
 // A scene being written, counting its items so that parents and targets can name them.
-class ShowScene {
+class SceneBuilder {
   public:
-    explicit ShowScene(int lastFrame);
+    explicit SceneBuilder(int lastFrame);
 
     // Each adds an item and returns its number among items of its sort.
     std::uint32_t object(std::string_view file); // layer 1 of Objects/file
@@ -88,12 +88,8 @@ class ShowScene {
     std::uint32_t cameras_ = 0;
 };
 
-// The stage every scene stands on: the unlit sky dome, lowered and turned, and the tiled floor at
-// the given height. They are the scene's first two objects.
-void addStage(ShowScene& scene, float skyDrop, float skyHeading, float floorHeight);
-
 // Writes the scene into folder/name; false after printing why.
-bool saveScene(const std::filesystem::path& folder, std::string_view name, const ShowScene& scene);
+bool saveScene(const std::filesystem::path& folder, std::string_view name, const SceneBuilder& scene);
 
 // ShadowOptions value that makes an object ignore the lights.
 constexpr int kUnlit = 4;

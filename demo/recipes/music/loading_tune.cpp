@@ -1,8 +1,8 @@
 // The loading tune: A minor at 100 BPM, four patterns (38.4 s) that loop. It starts with pads and
 // an arpeggio, adds a bass, then a soft lead and light percussion, and ends on E major so that the
 // loop back to the A minor start sounds like a resolution, not a seam.
+#include "demo/recipes/music/tunes.h"
 #include "tools/gen/music/compose.h"
-#include "tools/gen/music/tunes.h"
 
 namespace ostrel::gen::music {
 

@@ -1,8 +1,9 @@
 // The objects the effects need: the screen a camera's live picture is copied onto, and the small
 // things the swarms are made of (a paper lantern, a leaf).
+#include "demo/recipes/assets/show_objects.h"
 #include "tools/gen/assets/asset_file.h"
 #include "tools/gen/assets/mesh_shapes.h"
-#include "tools/gen/assets/object_surfaces.h"
+#include "tools/gen/assets/surfaces.h"
 
 namespace ostrel::gen {
 

@@ -1,4 +1,4 @@
-#include "tools/gen/assets/flag_cloth.h"
+#include "demo/recipes/assets/flag_cloth.h"
 
 #include <cmath>
 #include <numbers>

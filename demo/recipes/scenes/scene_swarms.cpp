@@ -2,7 +2,7 @@
 // it rises, a leaf that tumbles as it falls. A swarm's copies drift at a speed fixed by the
 // particle formula (a whole box in a few frames at scene scale), so their nulls shrink everything by
 // kSwarmScale and these scenes make their objects as much larger to make up for it.
-#include "tools/gen/scenes/show_scenes.h"
+#include "demo/recipes/scenes/show_scenes.h"
 
 #include <cstdio>
 
@@ -25,7 +25,7 @@ std::string swarmActor(const char* scene, int count, float start, float end, con
 }
 
 bool writeLanternSwarmScene(const std::filesystem::path& folder) {
-    ShowScene scene(static_cast<int>(kSwarmLoopFrames));
+    SceneBuilder scene(static_cast<int>(kSwarmLoopFrames));
     scene.object("obj_lantern.lwo");
     scene.lines().shadowOptions(kUnlit);
     Motion sway = placed({0, 0, 0}, {}, kGrow);
@@ -38,7 +38,7 @@ bool writeLanternSwarmScene(const std::filesystem::path& folder) {
 }
 
 bool writeLeafSwarmScene(const std::filesystem::path& folder) {
-    ShowScene scene(static_cast<int>(kSwarmLoopFrames));
+    SceneBuilder scene(static_cast<int>(kSwarmLoopFrames));
     scene.object("obj_leaf.lwo");
     scene.lines().shadowOptions(kUnlit);
     // Whole turns over the loop, so the tumble wraps around without a jump.

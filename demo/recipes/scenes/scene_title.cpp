@@ -3,13 +3,13 @@
 // it and the camera "Orbit" circles the whole. The opening fades in from black with a whoosh as the
 // word rushes past; the climax flashes on the crash of every bar, hardest at each of its three
 // patterns, and whites out on its last beat into the coda.
-#include "tools/gen/scenes/show_scenes.h"
-#include "tools/gen/show_timing.h"
+#include "demo/recipes/scenes/show_scenes.h"
+#include "demo/recipes/show_timing.h"
 
 namespace ostrel::gen {
 
 bool writeTitleScene(const std::filesystem::path& folder) {
-    ShowScene scene(kTitleLength);
+    SceneBuilder scene(kTitleLength);
     LwsWriter& out = scene.lines();
     constexpr float kHalf = kTitleIntroLength;
 

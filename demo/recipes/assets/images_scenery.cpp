@@ -1,7 +1,7 @@
 // The scenery's textures: grass, city windows, the sky, the hall floor and the tree card.
+#include "demo/recipes/assets/pictures.h"
+#include "demo/recipes/assets/show_objects.h"
 #include "tools/gen/assets/noise.h"
-#include "tools/gen/assets/object_surfaces.h"
-#include "tools/gen/assets/pictures.h"
 #include "tools/gen/assets/random.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // rings pass on the music; three coloured lamps run ahead of the camera and tint the rings they
 // pass. It opens out of deep violet, sparks burst ahead on the build-up's beats, a whoosh marks
 // each bar of the build-up, and it closes in a white flash on the climax's first crash.
-#include "tools/gen/scenes/show_scenes.h"
-#include "tools/gen/show_timing.h"
+#include "demo/recipes/scenes/show_scenes.h"
+#include "demo/recipes/show_timing.h"
 
 namespace ostrel::gen {
 
@@ -27,7 +27,7 @@ float cameraZ(float frame) {
 } // namespace
 
 bool writeRingsScene(const std::filesystem::path& folder) {
-    ShowScene scene(static_cast<int>(kRingsLength));
+    SceneBuilder scene(static_cast<int>(kRingsLength));
     LwsWriter& out = scene.lines();
 
     addStage(scene, 6, 2.8f, -1.0f);

@@ -5,8 +5,8 @@
 // of the cameras, switching every two bars (through the playing camera it shows itself, a tunnel of
 // screens); a switch null swaps the current camera on every bar after the meshes; the crashes that
 // open both patterns flash the picture, and a whoosh follows the swoop past the hub.
-#include "tools/gen/scenes/show_scenes.h"
-#include "tools/gen/show_timing.h"
+#include "demo/recipes/scenes/show_scenes.h"
+#include "demo/recipes/show_timing.h"
 
 namespace ostrel::gen {
 
@@ -25,7 +25,7 @@ std::vector<Key> beatPulse(float rest, float peak, float length) {
 } // namespace
 
 bool writeToriScene(const std::filesystem::path& folder) {
-    ShowScene scene(static_cast<int>(kToriLength));
+    SceneBuilder scene(static_cast<int>(kToriLength));
     LwsWriter& out = scene.lines();
 
     addStage(scene, 10, 1.0f, -2);

@@ -1,11 +1,11 @@
 // The music box: two patterns of bells over the show tune's breakdown chords, at the show tune's
 // speed and tempo. The breakdown's scene starts it on its first frame, on the breakdown's first
 // row, and fades it in under the show tune, so it must follow the breakdown bar by bar.
+#include "demo/recipes/music/harmony.h"
+#include "demo/recipes/music/tunes.h"
+#include "demo/recipes/show_timing.h"
 #include "tools/gen/music/compose.h"
-#include "tools/gen/music/harmony.h"
 #include "tools/gen/music/synth.h"
-#include "tools/gen/music/tunes.h"
-#include "tools/gen/show_timing.h"
 
 namespace ostrel::gen::music {
 

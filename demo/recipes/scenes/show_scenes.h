@@ -1,6 +1,6 @@
 // The show's scenes: their file names, their lengths in scene frames, and their writers. The script
-// plays each over sections of the tune (tools/gen/show_timing.h), some of them twice through
-// different cameras.
+// plays each over sections of the tune (show_timing.h), some of them twice through different
+// cameras.
 #pragma once
 
 #include "tools/gen/scenes/scene_building.h"
@@ -43,6 +43,10 @@ inline constexpr float kSwarmScale = 0.03f;
 // a box of `spread` and wandering at most `limit` from the null, both in scene units.
 std::string swarmActor(const char* scene, int count, float start, float end, const Vector3& spread,
                        const Vector3& limit);
+
+// The stage every scene stands on: the unlit sky dome, lowered and turned, and the tiled floor at
+// the given height. They are the scene's first two objects.
+void addStage(SceneBuilder& scene, float skyDrop, float skyHeading, float floorHeight);
 
 bool writeTitleScene(const std::filesystem::path& folder);
 bool writeToriScene(const std::filesystem::path& folder);

@@ -1,5 +1,5 @@
 // ostrel-gen FOLDER: writes every generated file of the show into FOLDER (created if missing).
-#include "tools/gen/generators.h"
+#include "demo/recipes/generators.h"
 
 #include <cstdio>
 #include <filesystem>

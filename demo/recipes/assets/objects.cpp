@@ -1,11 +1,12 @@
 // The show's LWO2 objects: title letters, props and the sky. The scenery (terrain, city, floor)
 // is in objects_places.cpp.
+#include "demo/recipes/assets/flag_cloth.h"
+#include "demo/recipes/assets/show_objects.h"
+#include "demo/recipes/generators.h"
 #include "tools/gen/assets/asset_file.h"
-#include "tools/gen/assets/flag_cloth.h"
 #include "tools/gen/assets/font5x7.h"
 #include "tools/gen/assets/mesh_shapes.h"
-#include "tools/gen/assets/object_surfaces.h"
-#include "tools/gen/generators.h"
+#include "tools/gen/assets/surfaces.h"
 
 #include <cmath>
 #include <map>

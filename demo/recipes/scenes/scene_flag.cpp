@@ -5,13 +5,13 @@
 // build-up, while autumn leaves fall. The same place closes the show: in the coda camera "Dusk"
 // comes up out of a warm glow, circles in on the flag while the leaves keep falling, and fades to
 // black on the tune's last chord.
-#include "tools/gen/scenes/show_scenes.h"
-#include "tools/gen/show_timing.h"
+#include "demo/recipes/scenes/show_scenes.h"
+#include "demo/recipes/show_timing.h"
 
 namespace ostrel::gen {
 
 bool writeFlagScene(const std::filesystem::path& folder) {
-    ShowScene scene(static_cast<int>(kFlagLength));
+    SceneBuilder scene(static_cast<int>(kFlagLength));
     LwsWriter& out = scene.lines();
     constexpr float kBreak = kFlagFirstLength;
 

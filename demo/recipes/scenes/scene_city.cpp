@@ -5,8 +5,8 @@
 // end on every bar, with a boom each. In the second chorus camera "Roofs" glides low over the roofs
 // out of a deep blue fade, among the risen lanterns, towards fireworks now bursting on every beat of
 // each pattern's last bar as well.
-#include "tools/gen/scenes/show_scenes.h"
-#include "tools/gen/show_timing.h"
+#include "demo/recipes/scenes/show_scenes.h"
+#include "demo/recipes/show_timing.h"
 
 namespace ostrel::gen {
 
@@ -27,7 +27,7 @@ const Vector3 kLanternLimit{4.0f, 13.0f, 40.0f};
 } // namespace
 
 bool writeCityScene(const std::filesystem::path& folder) {
-    ShowScene scene(static_cast<int>(kCityLength));
+    SceneBuilder scene(static_cast<int>(kCityLength));
     LwsWriter& out = scene.lines();
     constexpr float kEnd = kCityLength;
     constexpr float kStreetEnd = kCityFirstLength;

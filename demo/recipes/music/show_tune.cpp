@@ -12,10 +12,10 @@
 //         crashes on every bar
 //   19    coda: theme A's chords with pads, a slow lead and a soft kick
 //   20    outro: a cadence to a held A minor chord that fades before the end
+#include "demo/recipes/music/harmony.h"
+#include "demo/recipes/music/tunes.h"
+#include "demo/recipes/show_timing.h"
 #include "tools/gen/music/compose.h"
-#include "tools/gen/music/harmony.h"
-#include "tools/gen/music/tunes.h"
-#include "tools/gen/show_timing.h"
 
 #include <string>
 

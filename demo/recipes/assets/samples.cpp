@@ -1,8 +1,8 @@
 // The show's sound effects: a whoosh for fast camera moves and a low boom for hits.
+#include "demo/recipes/generators.h"
 #include "platform/wav_writer.h"
 #include "tools/gen/assets/asset_file.h"
 #include "tools/gen/assets/random.h"
-#include "tools/gen/generators.h"
 
 #include <algorithm>
 #include <cmath>

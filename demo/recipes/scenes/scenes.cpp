@@ -1,5 +1,5 @@
-#include "tools/gen/generators.h"
-#include "tools/gen/scenes/show_scenes.h"
+#include "demo/recipes/generators.h"
+#include "demo/recipes/scenes/show_scenes.h"
 
 namespace ostrel::gen {
 

@@ -1,11 +1,11 @@
 // The show's pictures: the loading picture and the props' textures, and the file of each. The
 // scenery textures are in images_scenery.cpp.
+#include "demo/recipes/assets/pictures.h"
+#include "demo/recipes/generators.h"
 #include "textures/image_writer.h"
 #include "tools/gen/assets/asset_file.h"
 #include "tools/gen/assets/font5x7.h"
 #include "tools/gen/assets/noise.h"
-#include "tools/gen/assets/pictures.h"
-#include "tools/gen/generators.h"
 
 #include <algorithm>
 #include <cmath>
