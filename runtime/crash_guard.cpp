@@ -4,10 +4,13 @@
 #include "runtime/debug_log.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <pthread.h>
+#include <sys/wait.h>
 #include <ucontext.h>
+#include <unistd.h>
 
 namespace ostrel {
 
@@ -17,6 +20,9 @@ constexpr std::size_t kSignalStackSize = 64 * 1024;
 
 std::atomic<CrashGuard*> armedGuard = nullptr;
 pthread_t armedThread;
+
+// Seconds of the process's own time left after a fault; the watchdog looks once a second.
+std::atomic<unsigned> secondsLeft = 0;
 
 // The instruction that faulted and the registers the report lists, from the signal's context (on a
 // processor without a register list, the address the kernel reports).
@@ -58,6 +64,45 @@ void takeDefault(int signal) {
     raise(signal);
 }
 
+// The report's box is up while the process has a child: the window system shows message boxes from
+// a process it forks, and the player starts no other. WNOWAIT only looks; the box's own code
+// collects its process.
+bool reportBoxShowing() {
+    siginfo_t info{};
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+void onWatchdog(int) {
+    const int savedErrno = errno;
+    // The seconds the report's box waits for the viewer are not the end's.
+    if (!reportBoxShowing() && secondsLeft.fetch_sub(1) <= 1) {
+        // Only async-signal-safe calls: the locks the end is waiting for are not coming back.
+        static const char message[] = "ostrel: the player did not end in time after the crash report and was "
+                                      "stopped; the display mode may not have been restored.\n";
+        const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+        (void)written;
+        _exit(1);
+    }
+    alarm(1);
+    errno = savedErrno;
+}
+
+// On the thread the fault was taken on, just after the jump.
+void armWatchdog(unsigned seconds) {
+    secondsLeft.store(seconds);
+    struct sigaction action {};
+    action.sa_handler = onWatchdog;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    // A mask inherited with SIGALRM blocked must not keep the watchdog from firing.
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    alarm(1);
+}
+
 } // namespace
 
 void onAccessViolation(int signal, siginfo_t* info, void* context) {
@@ -74,7 +119,8 @@ void onAccessViolation(int signal, siginfo_t* info, void* context) {
     siglongjmp(guard->jump_, 1);
 }
 
-CrashGuard::CrashGuard() : signalStack_(std::make_unique<char[]>(kSignalStackSize)) {}
+CrashGuard::CrashGuard(unsigned watchdogSeconds)
+    : watchdogSeconds_(watchdogSeconds), signalStack_(std::make_unique<char[]>(kSignalStackSize)) {}
 
 CrashGuard::~CrashGuard() {
     CrashGuard* self = this;
@@ -98,8 +144,10 @@ bool CrashGuard::run(const std::function<void()>& work) {
     sigaction(SIGBUS, &action, nullptr);
 
     // Saving the signal mask lets the jump unblock the signal the handler was entered with.
-    if (sigsetjmp(jump_, 1) != 0)
+    if (sigsetjmp(jump_, 1) != 0) {
+        armWatchdog(watchdogSeconds_);
         return false;
+    }
     armedThread = pthread_self();
     armedGuard.store(this);
     work();
