@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace ostrel {
 
 namespace {
@@ -26,7 +28,7 @@ PlatformWindow::~PlatformWindow() {
     destroy();
 }
 
-bool PlatformWindow::create(const char* title, int width, int height, bool hideCursor) {
+bool PlatformWindow::create(const char* title, int width, int height, bool hideCursor, std::string& problem) {
     // The demo thread swaps buffers while this thread reads events: Xlib must be told before
     // anything opens a display connection.
     enableX11Threads();
@@ -34,11 +36,23 @@ bool PlatformWindow::create(const char* title, int width, int height, bool hideC
     // SIGINT and SIGTERM end the player at once (see the runtime's stop signals); SDL's own
     // handlers would turn them into a close request, which waits for the script to end.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        problem = SDL_GetError();
         return false;
+    }
+    // Without a display SDL falls back to a driver that draws into memory, and the show would play
+    // where nobody sees it; only a driver asked for by name may be one of those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        problem = displayProblem();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     endProcessOnLostDisplay();
     window_ = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
+        problem = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }

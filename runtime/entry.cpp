@@ -62,8 +62,11 @@ int runEntryRoutine(int argc, const char* const* argv) {
     EngineConfig config; // the compiled-in defaults are what the show runs with
     if (options.windowed)
         config.fullscreen = 0;
-    if (options.setup && ShowSetupDialog(config) == 0)
-        return 0;
+    if (options.setup) {
+        const int chosen = ShowSetupDialog(config);
+        if (chosen != 1)
+            return chosen == 0 ? 0 : 1; // Exit, or no display to ask on (said on stderr)
+    }
     setDemoSource(demoSourceFor(options.datafile));
     if (options.startupTimes)
         reportStartupTimes();
