@@ -7,8 +7,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <ctime>
+#include <mutex>
 #include <pthread.h>
+#include <semaphore.h>
 #include <sys/wait.h>
+#include <thread>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -21,8 +25,9 @@ constexpr std::size_t kSignalStackSize = 64 * 1024;
 std::atomic<CrashGuard*> armedGuard = nullptr;
 pthread_t armedThread;
 
-// Seconds of the process's own time left after a fault; the watchdog looks once a second.
-std::atomic<unsigned> secondsLeft = 0;
+// The watchdog waits on this until a fault hands it its period.
+sem_t watchdogStart;
+std::atomic<unsigned> watchdogPeriod = 0;
 
 // The instruction that faulted and the registers the report lists, from the signal's context (on a
 // processor without a register list, the address the kernel reports).
@@ -72,35 +77,37 @@ bool reportBoxShowing() {
     return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
 }
 
-void onWatchdog(int) {
-    const int savedErrno = errno;
-    // The seconds the report's box waits for the viewer are not the end's.
-    if (!reportBoxShowing() && secondsLeft.fetch_sub(1) <= 1) {
-        // Only async-signal-safe calls: the locks the end is waiting for are not coming back.
-        static const char message[] = "ostrel: the player did not end in time after the crash report and was "
-                                      "stopped; the display mode may not have been restored.\n";
-        const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
-        (void)written;
-        _exit(1);
+// A thread of its own rather than a timer signal: it needs no thread to take a signal, interrupts
+// no system call, and uses nothing a fault can have left locked (no allocation, no stdio).
+void watchdog() {
+    while (sem_wait(&watchdogStart) != 0) {
     }
-    alarm(1);
-    errno = savedErrno;
+    unsigned left = watchdogPeriod.load();
+    for (;;) {
+        timespec second{1, 0};
+        while (nanosleep(&second, &second) != 0 && errno == EINTR) {
+        }
+        // The seconds the report's box waits for the viewer are not the end's.
+        if (reportBoxShowing())
+            continue;
+        if (left <= 1)
+            break;
+        --left;
+    }
+    static const char message[] = "ostrel: the player did not end in time after the crash report and was "
+                                  "stopped; the display mode may not have been restored.\n";
+    const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    (void)written;
+    _exit(1);
 }
 
-// On the thread the fault was taken on, just after the jump.
-void armWatchdog(unsigned seconds) {
-    secondsLeft.store(seconds);
-    struct sigaction action {};
-    action.sa_handler = onWatchdog;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
-    // A mask inherited with SIGALRM blocked must not keep the watchdog from firing.
-    sigset_t alarmOnly;
-    sigemptyset(&alarmOnly);
-    sigaddset(&alarmOnly, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
-    alarm(1);
+// Started before any fault, while starting a thread is still safe; it waits for good unless one comes.
+void startWatchdogOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sem_init(&watchdogStart, 0, 0);
+        std::thread(watchdog).detach();
+    });
 }
 
 } // namespace
@@ -143,9 +150,12 @@ bool CrashGuard::run(const std::function<void()>& work) {
     sigaction(SIGSEGV, &action, nullptr);
     sigaction(SIGBUS, &action, nullptr);
 
+    startWatchdogOnce();
+
     // Saving the signal mask lets the jump unblock the signal the handler was entered with.
     if (sigsetjmp(jump_, 1) != 0) {
-        armWatchdog(watchdogSeconds_);
+        watchdogPeriod.store(watchdogSeconds_);
+        sem_post(&watchdogStart);
         return false;
     }
     armedThread = pthread_self();

@@ -5,12 +5,12 @@
 // default.
 //
 // The orderly end runs display, GL and sound code after a fault that may have left one of their
-// locks (or the allocator's) held, so it may never finish. A watchdog armed as the guard takes the
-// fault ends the process when the end has not come within its period: the viewer then sees the
-// report on standard error (and in its box, when the box could still be shown), the picture stays
-// frozen until the period runs out, then the window goes, one line on standard error says the
-// player was stopped, and the exit code is 1. The display mode is not given back on that path.
-// The time the report's box waits for its answer is not counted.
+// locks (or the allocator's) held, so it may never finish. A watchdog (a thread started with the
+// first guard, idle until a fault) ends the process when the end has not come within its period of
+// the fault: the viewer then sees the report on standard error (and in its box, when the box could
+// still be shown), the picture stays frozen until the period runs out, then the window goes, one
+// line on standard error says the player was stopped, and the exit code is 1. The display mode is
+// not given back on that path. The time the report's box waits for its answer is not counted.
 #pragma once
 
 #include "runtime/crash_report.h"
