@@ -3,7 +3,8 @@
 // sequence with two empty frames between runs.
 //
 // Image names come from patterns: the first "#" and the two characters after it are replaced by the
-// frame's number from 001 ("boom###.tga" and "boom#xy.tga" both give boom001.tga, boom002.tga, ...).
+// frame's number from 001 ("boom###.tga" and "boom#xy.tga" both give boom001.tga, boom002.tga, ...),
+// four digits from frame 1000 on, so a name is at most one character longer than its pattern.
 // A pattern without "#" names the same image for every frame.
 #pragma once
 
@@ -25,9 +26,11 @@ std::string spriteFrameName(std::string_view pattern, std::uint32_t number);
 
 class SpriteAnimationActor : public Actor {
   public:
-    // Longer patterns, more frames, and sizes that are not finite are refused.
+    // Longer patterns, more frames (a negative count reads as a huge one), and sizes that are not
+    // finite are refused. Four-digit numbers are as far as the names go; a frame costs a surface and
+    // two texture requests.
     static constexpr std::size_t kMaxPattern = 127;
-    static constexpr std::uint32_t kMaxFrames = 999;
+    static constexpr std::uint32_t kMaxFrames = 9999;
 
     // text: "COLOUR_PATTERN ALPHA_PATTERN FRAME_COUNT SIZE". Requests every frame's two images from
     // the texture cache and adds a two-layer Surface per frame to the scene, which the cache turns

@@ -1,31 +1,63 @@
 #include "datafile/file_access.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ostrel {
 
 namespace {
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+
+struct Descriptor {
+    explicit Descriptor(int fd) : fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd;
 };
+
+// Opens path for reading only when it is a regular file, judged on the opened file itself so that
+// nothing swapped in after a check is read. O_NONBLOCK keeps the open of a FIFO from waiting for a
+// writer; it is taken off again, as it means nothing for a regular file. -1 with errno set
+// otherwise (EISDIR for a directory, EINVAL for a FIFO, device or socket).
+int openRegularFile(const std::string& path, struct stat& status) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    int error = 0;
+    if (fstat(fd, &status) != 0)
+        error = errno;
+    else if (!S_ISREG(status.st_mode))
+        error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 } // namespace
 
 bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t maxBytes) {
     bytes.clear();
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return false;
     struct stat status {};
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
-        static_cast<std::uint64_t>(status.st_size) <= maxBytes)
+    const Descriptor file(openRegularFile(path, status));
+    if (file.fd < 0)
+        return false;
+    if (status.st_size > 0 && static_cast<std::uint64_t>(status.st_size) <= maxBytes)
         bytes.reserve(static_cast<std::size_t>(status.st_size) + 1); // + 1: the read that finds the end
 
-    // Read to the end rather than trust the size from fstat: the file may change underneath, and
-    // special files report no size at all.
+    // Read to the end rather than trust the size from fstat: the file may change underneath.
     constexpr std::size_t kChunk = 1 << 16;
     for (;;) {
         const std::size_t before = bytes.size(); // never above maxBytes here
@@ -34,16 +66,25 @@ bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, st
         if (want > room)
             want = room + 1; // one byte past the limit is enough to learn the file is too big
         bytes.resize(before + want);
-        const std::size_t got = std::fread(bytes.data() + before, 1, want, file.get());
-        bytes.resize(before + got);
-        if (bytes.size() > maxBytes || std::ferror(file.get())) {
+        const ssize_t got = ::read(file.fd, bytes.data() + before, want);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(before);
+            continue;
+        }
+        bytes.resize(before + (got > 0 ? static_cast<std::size_t>(got) : 0));
+        if (got < 0 || bytes.size() > maxBytes) {
             bytes.clear();
             bytes.shrink_to_fit();
             return false;
         }
-        if (got < want)
+        if (got == 0)
             return true;
     }
+}
+
+bool isSpecialFile(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
 bool listRegularFiles(const std::string& directory, std::vector<std::string>& names) {

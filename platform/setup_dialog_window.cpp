@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 namespace ostrel {
 
 namespace {
@@ -39,13 +41,17 @@ std::string activeText(GtkBuilder* builder, const char* id) {
 
 } // namespace
 
-bool runSetupDialog(SetupDialogChoices& choices) {
+SetupDialogEnd runSetupDialog(SetupDialogChoices& choices, std::string& problem) {
     enableX11Threads();
     // GTK would switch the whole process to the user's locale, and the scene readers expect
     // numbers written with a decimal point.
     gtk_disable_setlocale();
-    if (!gtk_init_check(nullptr, nullptr))
-        return false;
+    if (!gtk_init_check(nullptr, nullptr)) {
+        problem = displayProblem();
+        return SetupDialogEnd::NoDisplay;
+    }
+    // GTK's own way out when the display goes away says nothing.
+    endProcessOnLostDisplay();
 
     GtkBuilder* builder = gtk_builder_new_from_string(kSetupDialogUi, -1);
     GtkWindow* window = GTK_WINDOW(gtk_builder_get_object(builder, "dialog"));
@@ -107,7 +113,7 @@ bool runSetupDialog(SetupDialogChoices& choices) {
     while (gtk_events_pending())
         gtk_main_iteration();
     gdk_display_flush(gdk_display_get_default());
-    return run.go;
+    return run.go ? SetupDialogEnd::Go : SetupDialogEnd::Exit;
 }
 
 } // namespace ostrel

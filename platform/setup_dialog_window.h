@@ -20,9 +20,14 @@ struct SetupDialogChoices {
     std::string sampleRate;
 };
 
-// Shows the dialog modally, the boxes as choices says and entry 3 of both lists selected. True
-// when the viewer pressed Go! (or Return); false for Exit, Escape, the close box, or when no
-// display can show the dialog, with choices untouched.
-bool runSetupDialog(SetupDialogChoices& choices);
+enum class SetupDialogEnd {
+    Go,        // Go! (or Return)
+    Exit,      // Exit, Escape or the close box
+    NoDisplay, // no display could be opened to show it
+};
+
+// Shows the dialog modally, the boxes as choices says and entry 3 of both lists selected. choices
+// is untouched unless the end is Go; for NoDisplay, problem says why in a few words.
+SetupDialogEnd runSetupDialog(SetupDialogChoices& choices, std::string& problem);
 
 } // namespace ostrel

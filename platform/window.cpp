@@ -6,7 +6,8 @@
 
 #include <SDL.h>
 
-#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace ostrel {
 
@@ -23,12 +24,10 @@ ColourBits colourBitsFor(int bitsPerPixel) {
     return {8, 8, 8, SDL_PIXELFORMAT_RGB888};
 }
 
-// No message box can be shown without a window system, so stderr is the only place to say why the
-// player ends at once; SDL's text names the driver (SDL_VIDEODRIVER) that could not start.
-void reportNoWindow() {
+// SDL's reason, behind the driver asked for by name (SDL_VIDEODRIVER), which is what failed to start.
+std::string sdlProblem() {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-    std::fprintf(stderr, "ostrel: no window could be opened (%s%s%s)\n", driver != nullptr ? driver : "",
-                 driver != nullptr ? ": " : "", SDL_GetError());
+    return driver != nullptr ? std::string(driver) + ": " + SDL_GetError() : std::string(SDL_GetError());
 }
 
 } // namespace
@@ -37,7 +36,7 @@ PlatformWindow::~PlatformWindow() {
     destroy();
 }
 
-bool PlatformWindow::create(const char* title, int width, int height, bool hideCursor) {
+bool PlatformWindow::create(const char* title, int width, int height, bool hideCursor, std::string& problem) {
     // The demo thread swaps buffers while this thread reads events: Xlib must be told before
     // anything opens a display connection.
     enableX11Threads();
@@ -46,19 +45,26 @@ bool PlatformWindow::create(const char* title, int width, int height, bool hideC
     // handlers would turn them into a close request, which waits for the script to end.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (waylandCompositorLacksSeat()) {
-        std::fputs("ostrel: no window could be opened (wayland: the compositor offers no seat, without which "
-                   "SDL's wayland driver cannot start)\n",
-                   stderr);
+        problem = "wayland: the compositor offers no seat, without which SDL's wayland driver cannot start";
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        reportNoWindow();
+        problem = sdlProblem();
+        return false;
+    }
+    // Without a display SDL falls back to a driver that draws into memory, and the show would play
+    // where nobody sees it; only a driver asked for by name may be one of those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        problem = displayProblem();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     endProcessOnLostDisplay();
     window_ = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
-        reportNoWindow();
+        problem = sdlProblem();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }

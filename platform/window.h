@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 struct SDL_Window;
 
@@ -27,8 +28,9 @@ class PlatformWindow {
     PlatformWindow& operator=(const PlatformWindow&) = delete;
     ~PlatformWindow();
 
-    // Main thread. A hidden window whose client area is width x height at (0, 0).
-    bool create(const char* title, int width, int height, bool hideCursor);
+    // Main thread. A hidden window whose client area is width x height at (0, 0). False, with
+    // problem saying why in a few words, when there is no display to open it on or it is refused.
+    bool create(const char* title, int width, int height, bool hideCursor, std::string& problem);
     void destroy();
     bool exists() const { return window_ != nullptr; }
 

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace ostrel {
@@ -23,6 +24,20 @@ int leaveOnIOError(Display*) {
 }
 
 } // namespace
+
+std::string displayProblem() {
+    std::string tried;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* name = std::getenv(variable);
+        if (name == nullptr || *name == '\0')
+            continue;
+        tried += tried.empty() ? "cannot open " : " or ";
+        tried += variable;
+        tried += "=";
+        tried += name;
+    }
+    return tried.empty() ? "no display: neither DISPLAY nor WAYLAND_DISPLAY is set" : tried;
+}
 
 void enableX11Threads() {
     XInitThreads();

@@ -1,11 +1,16 @@
 // What the player needs from Xlib itself, beneath SDL: thread safety, a way out when the X server
-// goes away, and a fullscreen window that really covers the screen when no window manager acts on
-// the fullscreen request.
+// goes away (or is not there), and a fullscreen window that really covers the screen when no window manager
+// acts on the fullscreen request.
 #pragma once
+
+#include <string>
 
 struct SDL_Window;
 
 namespace ostrel {
+
+// Why no display could be opened, from the variables that name one, in a few words for a message.
+std::string displayProblem();
 
 // Makes Xlib safe for use from several threads; must run before any display connection opens.
 void enableX11Threads();

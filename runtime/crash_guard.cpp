@@ -4,10 +4,17 @@
 #include "runtime/debug_log.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <ctime>
+#include <mutex>
 #include <pthread.h>
+#include <semaphore.h>
+#include <sys/wait.h>
+#include <thread>
 #include <ucontext.h>
+#include <unistd.h>
 
 namespace ostrel {
 
@@ -17,6 +24,10 @@ constexpr std::size_t kSignalStackSize = 64 * 1024;
 
 std::atomic<CrashGuard*> armedGuard = nullptr;
 pthread_t armedThread;
+
+// The watchdog waits on this until a fault hands it its period.
+sem_t watchdogStart;
+std::atomic<unsigned> watchdogPeriod = 0;
 
 // The instruction that faulted and the registers the report lists, from the signal's context (on a
 // processor without a register list, the address the kernel reports).
@@ -58,6 +69,47 @@ void takeDefault(int signal) {
     raise(signal);
 }
 
+// The report's box is up while the process has a child: the window system shows message boxes from
+// a process it forks, and the player starts no other. WNOWAIT only looks; the box's own code
+// collects its process.
+bool reportBoxShowing() {
+    siginfo_t info{};
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+// A thread of its own rather than a timer signal: it needs no thread to take a signal, interrupts
+// no system call, and uses nothing a fault can have left locked (no allocation, no stdio).
+void watchdog() {
+    while (sem_wait(&watchdogStart) != 0) {
+    }
+    unsigned left = watchdogPeriod.load();
+    for (;;) {
+        timespec second{1, 0};
+        while (nanosleep(&second, &second) != 0 && errno == EINTR) {
+        }
+        // The seconds the report's box waits for the viewer are not the end's.
+        if (reportBoxShowing())
+            continue;
+        if (left <= 1)
+            break;
+        --left;
+    }
+    static const char message[] = "ostrel: the player did not end in time after the crash report and was "
+                                  "stopped; the display mode may not have been restored.\n";
+    const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    (void)written;
+    _exit(1);
+}
+
+// Started before any fault, while starting a thread is still safe; it waits for good unless one comes.
+void startWatchdogOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sem_init(&watchdogStart, 0, 0);
+        std::thread(watchdog).detach();
+    });
+}
+
 } // namespace
 
 void onAccessViolation(int signal, siginfo_t* info, void* context) {
@@ -74,7 +126,8 @@ void onAccessViolation(int signal, siginfo_t* info, void* context) {
     siglongjmp(guard->jump_, 1);
 }
 
-CrashGuard::CrashGuard() : signalStack_(std::make_unique<char[]>(kSignalStackSize)) {}
+CrashGuard::CrashGuard(unsigned watchdogSeconds)
+    : watchdogSeconds_(watchdogSeconds), signalStack_(std::make_unique<char[]>(kSignalStackSize)) {}
 
 CrashGuard::~CrashGuard() {
     CrashGuard* self = this;
@@ -97,9 +150,14 @@ bool CrashGuard::run(const std::function<void()>& work) {
     sigaction(SIGSEGV, &action, nullptr);
     sigaction(SIGBUS, &action, nullptr);
 
+    startWatchdogOnce();
+
     // Saving the signal mask lets the jump unblock the signal the handler was entered with.
-    if (sigsetjmp(jump_, 1) != 0)
+    if (sigsetjmp(jump_, 1) != 0) {
+        watchdogPeriod.store(watchdogSeconds_);
+        sem_post(&watchdogStart);
         return false;
+    }
     armedThread = pthread_self();
     armedGuard.store(this);
     work();

@@ -3,6 +3,14 @@
 // a dead process and a screen left in the show's mode. Only SIGSEGV and SIGBUS on the guarded
 // thread are caught; anything else, on any other thread, or a second fault, takes the platform's
 // default.
+//
+// The orderly end runs display, GL and sound code after a fault that may have left one of their
+// locks (or the allocator's) held, so it may never finish. A watchdog (a thread started with the
+// first guard, idle until a fault) ends the process when the end has not come within its period of
+// the fault: the viewer then sees the report on standard error (and in its box, when the box could
+// still be shown), the picture stays frozen until the period runs out, then the window goes, one
+// line on standard error says the player was stopped, and the exit code is 1. The display mode is
+// not given back on that path. The time the report's box waits for its answer is not counted.
 #pragma once
 
 #include "runtime/crash_report.h"
@@ -16,13 +24,17 @@ namespace ostrel {
 
 class CrashGuard {
   public:
-    CrashGuard();
+    static constexpr unsigned kWatchdogSeconds = 10;
+
+    // watchdogSeconds: how long the process has to end after a fault, the box's time aside.
+    explicit CrashGuard(unsigned watchdogSeconds = kWatchdogSeconds);
     CrashGuard(const CrashGuard&) = delete;
     CrashGuard& operator=(const CrashGuard&) = delete;
     ~CrashGuard();
 
     // Runs work on this thread inside the guard. True when work returned; false when an access
-    // violation cut it short, and report() then holds the text. The guard is spent by a fault.
+    // violation cut it short, and report() then holds the text and the watchdog runs until the
+    // process ends. The guard is spent by a fault.
     bool run(const std::function<void()>& work);
     const char* report() const { return report_; }
 
@@ -30,6 +42,7 @@ class CrashGuard {
     friend void onAccessViolation(int signal, siginfo_t* info, void* context);
 
     sigjmp_buf jump_;
+    unsigned watchdogSeconds_;
     char report_[kCrashReportSize] = {};
     std::unique_ptr<char[]> signalStack_;
 };

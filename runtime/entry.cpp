@@ -1,5 +1,6 @@
 #include "runtime/entry.h"
 
+#include "datafile/file_access.h"
 #include "runtime/command_line.h"
 #include "runtime/demo_main.h"
 #include "runtime/setup_dialog.h"
@@ -65,11 +66,21 @@ int runEntryRoutine(int argc, const char* const* argv) {
         break;
     }
 
+    // A FIFO or a device is no show: said at once, before anything opens (the mount refuses it too,
+    // but only as missing data, in a box on the show's screen).
+    if (!options.datafile.empty() && isSpecialFile(options.datafile)) {
+        std::fprintf(stderr, "ostrel: --datafile %s: not a regular file or a folder\n",
+                     options.datafile.c_str());
+        return 1;
+    }
     EngineConfig config; // the compiled-in defaults are what the show runs with
     if (options.windowed)
         config.fullscreen = 0;
-    if (options.setup && ShowSetupDialog(config) == 0)
-        return 0;
+    if (options.setup) {
+        const int chosen = ShowSetupDialog(config);
+        if (chosen != 1)
+            return chosen == 0 ? 0 : 1; // Exit, or no display to ask on (said on stderr)
+    }
     setDemoSource(demoSourceFor(options.datafile));
     if (options.startupTimes)
         reportStartupTimes();

@@ -1,6 +1,7 @@
 #include "runtime/setup_dialog.h"
 
 #include <cstdio>
+#include <string>
 
 namespace ostrel {
 
@@ -39,10 +40,18 @@ void readBackChoices(const SetupDialogChoices& choices, EngineConfig& config) {
 
 int ShowSetupDialog(EngineConfig& config) {
     SetupDialogChoices choices = openingChoices(config);
-    if (!runSetupDialog(choices))
+    std::string problem;
+    switch (runSetupDialog(choices, problem)) {
+    case SetupDialogEnd::Go:
+        readBackChoices(choices, config);
+        return 1;
+    case SetupDialogEnd::Exit:
         return 0;
-    readBackChoices(choices, config);
-    return 1;
+    case SetupDialogEnd::NoDisplay:
+        break;
+    }
+    std::fprintf(stderr, "ostrel: the setup dialog cannot be shown: %s\n", problem.c_str());
+    return -1;
 }
 
 } // namespace ostrel

@@ -13,7 +13,8 @@ SetupDialogChoices openingChoices(const EngineConfig& config);
 // one flag per box. letterbox and reserved are never touched.
 void readBackChoices(const SetupDialogChoices& choices, EngineConfig& config);
 
-// Shows the dialog for config: 1 after Go! with config updated, 0 with config unchanged.
+// Shows the dialog for config: 1 after Go! with config updated, 0 with config unchanged. -1, with
+// config unchanged and the reason on standard error, when no display could show it.
 int ShowSetupDialog(EngineConfig& config);
 
 } // namespace ostrel

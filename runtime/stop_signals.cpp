@@ -85,7 +85,8 @@ void watchStopSignals(StopSignalHandler handler) {
 
 void exitForSignal(int signal) {
     endChildProcesses();
-    std::fflush(stderr);
+    // No flush of stderr: it is unbuffered, and its lock may be held by a thread stuck writing to a
+    // pipe nobody reads, which would keep the player from ending.
     _exit(128 + signal);
 }
 

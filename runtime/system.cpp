@@ -10,6 +10,8 @@
 #include <GL/gl.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 namespace ostrel {
@@ -36,8 +38,12 @@ void System::setConfig(const EngineConfig& config) {
 int System::Init(const char* title, const EngineConfig& config) {
     config_ = config;
     currentSystem = this;
-    if (!window_.create(title, config_.width, config_.height, config_.fullscreen != 0))
+    std::string problem;
+    if (!window_.create(title, config_.width, config_.height, config_.fullscreen != 0, problem)) {
+        // No box can say it without a window.
+        std::fprintf(stderr, "ostrel: the show's window cannot be opened: %s\n", problem.c_str());
         return 1;
+    }
     // Diagnostics go to standard error when the build switches the log on.
     DebugLog::instance().Open(DebugLog::kConsoleChannel, "ZUDU3.LOG");
     OSTREL_LOG(DebugLog::kInfo, "SYSTEM(Init) - ZUDU3 Debugging System started...");

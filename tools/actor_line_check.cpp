@@ -1,5 +1,6 @@
 #include "tools/actor_line_check.h"
 
+#include "actors/sprite_animation_actor.h"
 #include "datafile/ascii_case.h"
 #include "datafile/vfs.h"
 #include "lightwave/lws_scanner.h"
@@ -68,11 +69,15 @@ void checkValues(const ActorForm& form, const std::vector<std::string>& words,
             if (wholeOf(words[i]) < 0 || wholeOf(words[i]) > 255)
                 note("the colour value " + words[i] + " is not one of 0 to 255");
     } else if (keyword == "ACTBAMM") {
-        if (words[1].size() > 127 || words[2].size() > 127)
-            note("an image pattern longer than 127 characters: the actor draws nothing");
+        constexpr auto kMaxPattern = SpriteAnimationActor::kMaxPattern;
+        constexpr auto kMaxFrames = SpriteAnimationActor::kMaxFrames;
+        if (words[1].size() > kMaxPattern || words[2].size() > kMaxPattern)
+            note("an image pattern longer than " + std::to_string(kMaxPattern) +
+                 " characters: the actor draws nothing");
         const std::int64_t count = wholeOf(words[3]);
-        if (count < 0 || count > 999)
-            note("COUNT " + words[3] + " is not one of 0 to 999: the actor draws nothing");
+        if (count < 0 || count > kMaxFrames)
+            note("COUNT " + words[3] + " is not one of 0 to " + std::to_string(kMaxFrames) +
+                 ": the actor draws nothing");
         if (!std::isfinite(realOf(words[4])))
             note("SIZE " + words[4] + " is not a finite number: the actor draws nothing");
     } else if (keyword == "ACTPIP") {

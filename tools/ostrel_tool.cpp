@@ -87,7 +87,7 @@ constexpr const char* kActorHelp =
     "driven by the null's keyed channels (KEYWORD exactly, case counts):\n"
     "  ACTFADE R G B                     colour R G B (0-255) over the whole picture, opacity = position X\n"
     "                                    (0 draws nothing, 1 the pure colour); after the meshes\n"
-    "  ACTBAMM COLOUR ALPHA COUNT SIZE   COUNT images (up to 999) on a SIZE-unit square at the null's\n"
+    "  ACTBAMM COLOUR ALPHA COUNT SIZE   COUNT images (up to 9999) on a SIZE-unit square at the null's\n"
     "                                    position, in the x-y plane; in both patterns '#' and the two\n"
     "                                    characters after it become 001, 002, ... (no '#': the same image\n"
     "                                    for every frame); ALPHA's grey is the mask; starts when scale\n"

@@ -1,6 +1,7 @@
 # The player's command line: --help and --version answer without a window, a bad option is refused
-# with exit code 2 before any window opens, --datafile plays a datafile or an unpacked folder, and
-# without it ZUVEDER.DAT is found beside the program when the working directory has none.
+# with exit code 2 before any window opens, --datafile plays a datafile or an unpacked folder and
+# refuses anything else at once, and without it ZUVEDER.DAT is found beside the program when the
+# working directory has none.
 source "$E2E_LIB"
 start_xvfb 640x480
 
@@ -13,6 +14,18 @@ grep -q "unknown option '--bogus'" "$work/stderr" && grep -q '^usage: ostrel' "$
     fail "a bad option: no reason and usage on stderr"
 ! xwininfo -root -children | grep -q '"Ostrel V1.2"' || fail "a bad option opened a window"
 echo "ok: --help, --version and a bad option"
+
+# A device would be read without end and a FIFO would block the mount: one line, exit code 1.
+mkfifo "$work/fifo"
+for special in /dev/zero "$work/fifo"; do
+    status=0
+    timeout 10 "$OSTREL" --datafile "$special" 2>"$work/stderr" || status=$?
+    ((status == 1)) || fail "--datafile $special: exit code $status"
+    [[ $(<"$work/stderr") == "ostrel: --datafile $special: not a regular file or a folder" ]] ||
+        fail "--datafile $special: no reason on stderr"
+done
+! xwininfo -root -children | grep -q '"Ostrel V1.2"' || fail "a special --datafile opened a window"
+echo "ok: --datafile refuses a device and a FIFO"
 
 # played_from ARGS...: runs the player from an empty folder; it must play the one-line WAIT script.
 played_from() {

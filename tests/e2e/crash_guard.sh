@@ -1,7 +1,9 @@
 # An access violation on the demo thread of the real, unchanged player (injected into glClear by a
 # preloaded library) shows the "ZUDU3 Engine" report with the fault address and six registers; once
-# it is answered the player releases its window and exits 0. A division by zero is not the guard's
-# business: the process dies of the signal, with no report.
+# it is answered the player releases its window and exits 0. A release that never finishes (the
+# fault left a lock held) is ended by the watchdog 10 s after the answer, with one line and exit
+# code 1. A division by zero is not the guard's business: the process dies of the signal, with no
+# report.
 source "$E2E_LIB"
 start_xvfb 640x480
 mkdir -p "$work/content"
@@ -24,6 +26,26 @@ xdotool key --clearmodifiers Return
 wait_player 10
 ((status == 0)) || fail "exit code $status after the report was answered"
 echo "ok: access violation reported with address and registers, exit code 0 after the answer"
+
+# answer_box: presses Return on the report's box; sets answered_ms.
+answer_box() {
+    local box
+    box=$(window_named 'ZUDU3 Engine') || fail "no crash report box"
+    sleep 0.3
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key --clearmodifiers Return
+    answered_ms=$(now_ms)
+}
+
+OSTREL_INJECT=segv-locked start_player
+answer_box
+wait_player 20
+took=$((started_ms + elapsed_ms - answered_ms))
+((status == 1)) || fail "stuck release: exit code $status"
+((took >= 9000 && took <= 13000)) || fail "stuck release: ended $took ms after the answer"
+grep -q '^ostrel: the player did not end in time after the crash report' "$work/stderr" ||
+    fail "stuck release: no word from the watchdog"
+echo "ok: a release stuck on a lock the fault left held is ended $took ms after the answer, exit code 1"
 
 OSTREL_INJECT=fpe start_player
 wait_player 10

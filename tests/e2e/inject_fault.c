@@ -1,32 +1,50 @@
 /* Preloaded into the unchanged player or tool to make it fail the way real drivers, disks and bugs
  * do: the first glClear faults with an access violation (OSTREL_INJECT=segv) or an integer division
- * by zero (OSTREL_INJECT=fpe); every renameat2 fails with an I/O error (OSTREL_INJECT=rename).
+ * by zero (OSTREL_INJECT=fpe), or faults while holding a lock that the release of the GL context then
+ * waits for, as a fault inside the allocator or a driver leaves its lock held
+ * (OSTREL_INJECT=segv-locked); every renameat2 fails with an I/O error (OSTREL_INJECT=rename).
  * Without OSTREL_INJECT it passes every call through. */
 #define _GNU_SOURCE
 #include <GL/gl.h>
 #include <dlfcn.h>
 #include <errno.h>
+#include <pthread.h>
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+static pthread_mutex_t heldByTheFault = PTHREAD_MUTEX_INITIALIZER;
+
+static int injecting(const char* kind) {
+    const char* inject = getenv("OSTREL_INJECT");
+    return inject != NULL && strcmp(inject, kind) == 0;
+}
 
 void glClear(GLbitfield mask) {
     static volatile int dividend = 1; /* both volatile, or 1 / x becomes a comparison */
     static volatile int divisor = 0;
     static volatile uintptr_t unmapped = 16;
-    const char* inject = getenv("OSTREL_INJECT");
-    if (inject != NULL && strcmp(inject, "segv") == 0)
+    if (injecting("segv-locked"))
+        pthread_mutex_lock(&heldByTheFault);
+    if (injecting("segv") || injecting("segv-locked"))
         *(volatile int*)unmapped = 1;
-    if (inject != NULL && strcmp(inject, "fpe") == 0)
+    if (injecting("fpe"))
         divisor = dividend / divisor;
     void (*real)(GLbitfield) = (void (*)(GLbitfield))dlsym(RTLD_NEXT, "glClear");
     real(mask);
 }
 
+void SDL_GL_DeleteContext(void* context) {
+    if (injecting("segv-locked")) {
+        pthread_mutex_lock(&heldByTheFault); /* never returns: the faulting thread holds it */
+        pthread_mutex_unlock(&heldByTheFault);
+    }
+    void (*real)(void*) = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_DeleteContext");
+    real(context);
+}
+
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
-    const char* inject = getenv("OSTREL_INJECT");
-    if (inject != NULL && strcmp(inject, "rename") == 0) {
+    if (injecting("rename")) {
         errno = EIO;
         return -1;
     }

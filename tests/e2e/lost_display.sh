@@ -1,6 +1,7 @@
 # When the X server goes away under the player (the server stops, the session ends), the player
 # ends within 2 s with a one-line message and a non-zero exit code, whether it was drawing frames
-# or waiting, and leaves no process behind.
+# or waiting, and leaves no process behind. With no display to begin with, it says so and ends with 1
+# rather than play where nobody sees it.
 source "$E2E_LIB"
 mkdir -p "$work/content"
 "$WRITE_TEST_SCENES" "$work/content"
@@ -28,3 +29,10 @@ for phase in play wait; do
     ! pgrep -f -- "$OSTREL" >/dev/null || fail "$phase: a player process is still running"
     echo "ok: $phase: ended $((ended_ms - gone_ms)) ms after the display went away, exit code $status"
 done
+
+pack_script $'WAIT 30000'
+status=0
+(cd "$work/run" && exec env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$OSTREL") 2>"$work/stderr" || status=$?
+((status == 1)) || fail "no display: exit code $status"
+grep -q "^ostrel: the show's window cannot be opened: no display" "$work/stderr" || fail "no display: no reason"
+echo "ok: no display at all: the reason on stderr, exit code 1"

@@ -1,6 +1,7 @@
 # ostrel --setup, driven from the keyboard: Return takes the defaults (640x480 whatever the screen);
 # Escape ends the player with 0 before its window ever appears; 800 x 600 with Fullscreen unticked
-# gives an 800x600 window on a 1024x768 screen.
+# gives an 800x600 window on a 1024x768 screen. Without a display to show the dialog on, or when
+# the display goes away under it, the player says why and ends with 1.
 source "$E2E_LIB"
 start_xvfb 1024x768
 pack_script $'WAIT 2000\n'
@@ -44,3 +45,24 @@ window=$(player_window) || fail "800x600: no player window"
 wait_player 20
 ((status == 0)) || fail "800x600: exit code $status"
 echo "ok: 800 x 600 without fullscreen gives an 800x600 window"
+
+start_setup
+kill -TERM "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=
+wait_player 10
+((status == 1)) || fail "display gone: exit code $status"
+grep -q '^ostrel: the connection to the display was lost' "$work/stderr" || fail "display gone: no reason"
+echo "ok: the display going away under the dialog: the reason on stderr, exit code 1"
+
+# No display: none named, and one named where no server listens.
+free=$((${DISPLAY#:} + 1))
+while [[ -e /tmp/.X11-unix/X$free || -e /tmp/.X$free-lock ]]; do free=$((free + 1)); done
+for display in "" ":$free"; do
+    status=0
+    (cd "$work/run" && export DISPLAY=$display WAYLAND_DISPLAY= GDK_BACKEND=x11 &&
+        exec timeout 10 "$OSTREL" --setup) 2>"$work/stderr" || status=$?
+    ((status == 1)) || fail "display '$display': exit code $status"
+    grep -q '^ostrel: the setup dialog cannot be shown: ' "$work/stderr" || fail "display '$display': no reason"
+done
+echo "ok: no display for the dialog: the reason on stderr, exit code 1"

@@ -1,6 +1,7 @@
 # SIGINT (Ctrl+C in a terminal) and SIGTERM end the player within a second with exit code 128 +
-# the signal's number: during a WAIT, while the main thread pumps events, and while a message box
-# holds the main thread, whose box must not outlive the player.
+# the signal's number: during a WAIT, while the main thread pumps events, while a message box
+# holds the main thread, whose box must not outlive the player, and while a thread is stuck writing
+# to a stderr nobody reads.
 source "$E2E_LIB"
 # Job control: without it a script's background jobs start with SIGINT ignored, as the player
 # then rightly keeps it.
@@ -37,3 +38,16 @@ end_with TERM 143 "message box"
 sleep 0.3
 ! xwininfo -root -children | grep -q '"ROVIZ exception"' || fail "the message box outlived the player"
 echo "ok: the message box went with the player"
+
+# A stalled stderr: a pipe that is full and never read, so the report of the missing datafile
+# blocks its thread inside stderr's lock, which the way out must not need.
+mkfifo "$work/stalled"
+exec 3<>"$work/stalled"
+timeout 1 cat /dev/zero >&3 || true
+started_ms=$(now_ms)
+(cd "$work/run" && exec "$OSTREL") 2>&3 &
+player_pid=$!
+player_window >/dev/null || fail "stalled stderr: no player window appeared"
+sleep 0.5
+end_with TERM 143 "stalled stderr"
+exec 3<&-

@@ -50,7 +50,7 @@ pack_script $'LOAD scene_red.lws 0\nRESETTIMER\nPLAY 0 0 0 150 1'
 
 # 1. Headless: no seat.
 start_weston headless-backend.so
-expect_no_window '^ostrel: no window could be opened (wayland: the compositor offers no seat'
+expect_no_window "^ostrel: the show's window cannot be opened: wayland: the compositor offers no seat"
 echo "ok: under headless Weston, no crash: $(cat "$work/stderr")"
 stop_weston
 
@@ -78,5 +78,5 @@ stop_weston
 
 # 3. No compositor to talk to.
 export WAYLAND_DISPLAY=no-such-compositor
-expect_no_window '^ostrel: no window could be opened (wayland: '
+expect_no_window "^ostrel: the show's window cannot be opened: wayland: "
 echo "ok: without a compositor: $(cat "$work/stderr")"

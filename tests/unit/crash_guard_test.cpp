@@ -5,17 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace ostrel {
 namespace {
 
 TEST(CrashReportTest, ListsTheAddressAndEachRegisterUnderItsLabel) {
-    const FaultRegister registers[] = {{"RAX", 0x1}, {"RBX", 0xFFFFFFFFFFFFFFFFull}, {"RCX", 0x123456789abcdef0ull},
-                                       {"RDX", 0}, {"RSI", 0x10}, {"RDI", 0xdeadbeef}};
+    const FaultRegister registers[] = {{"RAX", 0x1},
+                                       {"RBX", 0xFFFFFFFFFFFFFFFFull},
+                                       {"RCX", 0x123456789abcdef0ull},
+                                       {"RDX", 0},
+                                       {"RSI", 0x10},
+                                       {"RDI", 0xdeadbeef}};
     char buffer[kCrashReportSize];
     const std::size_t length = formatCrashReport(buffer, sizeof buffer, 0x401a2bull, registers, 6);
     const std::string report(buffer, length);
@@ -40,27 +50,35 @@ void touchUnmappedMemory() {
     *reinterpret_cast<volatile int*>(unmapped) = 1;
 }
 
-TEST(CrashGuardTest, AnAccessViolationInsideEndsTheWorkWithAReport) {
-    // On a thread of its own, as the demo thread is.
-    std::thread([] {
-        CrashGuard guard;
-        bool after = false;
-        EXPECT_FALSE(guard.run([&] {
-            touchUnmappedMemory();
-            after = true;
-        }));
-        EXPECT_FALSE(after);
-        const std::regex labelled("Access Violation at 0x[0-9a-f]{16}\n\n"
-                                  "RAX: 0x[0-9a-f]{16}\nRBX: 0x[0-9a-f]{16}\nRCX: 0x[0-9a-f]{16}\n"
-                                  "RDX: 0x[0-9a-f]{16}\nRSI: 0x[0-9a-f]{16}\nRDI: 0x[0-9a-f]{16}\n");
-        EXPECT_TRUE(std::regex_search(guard.report(), labelled)) << guard.report();
+TEST(CrashGuardDeathTest, AnAccessViolationInsideEndsTheWorkWithAReport) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a process of its own, which ends before the watchdog armed by the fault would end it; the
+    // checks' failures show in its output.
+    EXPECT_EXIT(
+        {
+            // On a thread of its own, as the demo thread is.
+            std::thread([] {
+                CrashGuard guard;
+                bool after = false;
+                EXPECT_FALSE(guard.run([&] {
+                    touchUnmappedMemory();
+                    after = true;
+                }));
+                EXPECT_FALSE(after);
+                const std::regex labelled("Access Violation at 0x[0-9a-f]{16}\n\n"
+                                          "RAX: 0x[0-9a-f]{16}\nRBX: 0x[0-9a-f]{16}\nRCX: 0x[0-9a-f]{16}\n"
+                                          "RDX: 0x[0-9a-f]{16}\nRSI: 0x[0-9a-f]{16}\nRDI: 0x[0-9a-f]{16}\n");
+                EXPECT_TRUE(std::regex_search(guard.report(), labelled)) << guard.report();
 
-        // Work that does not fault runs to its end.
-        CrashGuard second;
-        bool ran = false;
-        EXPECT_TRUE(second.run([&] { ran = true; }));
-        EXPECT_TRUE(ran);
-    }).join();
+                // Work that does not fault runs to its end.
+                CrashGuard second;
+                bool ran = false;
+                EXPECT_TRUE(second.run([&] { ran = true; }));
+                EXPECT_TRUE(ran);
+            }).join();
+            std::_Exit(testing::Test::HasFailure() ? 2 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(CrashGuardDeathTest, AFaultOnAnotherThreadOrAfterTheGuardTakesThePlatformsDefault) {
@@ -80,6 +98,41 @@ TEST(CrashGuardDeathTest, AFaultOnAnotherThreadOrAfterTheGuardTakesThePlatformsD
             guard.run([] { std::thread(touchUnmappedMemory).join(); });
         },
         testing::KilledBySignal(SIGSEGV), "");
+}
+
+// What follows a fault may wait for a lock the fault left held; the watchdog ends the process then,
+// long before this gives up with exit code 3.
+void waitForTheWatchdog() {
+    sleep(30);
+    std::_Exit(3);
+}
+
+TEST(CrashGuardDeathTest, AfterAFaultAProcessThatDoesNotEndIsEndedByTheWatchdog) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CrashGuard guard(1);
+            guard.run(touchUnmappedMemory);
+            waitForTheWatchdog();
+        },
+        testing::ExitedWithCode(1), "did not end in time after the crash report");
+    // The report's box, a process of its own as the window system shows it, waits three periods
+    // for its answer: that time is not counted, and what follows the answer gets a whole period.
+    EXPECT_EXIT(
+        {
+            CrashGuard guard(1);
+            guard.run(touchUnmappedMemory);
+            const pid_t box = fork();
+            if (box == 0) {
+                sleep(3);
+                _exit(0);
+            }
+            while (waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            std::fputs("answered\n", stderr);
+            waitForTheWatchdog();
+        },
+        testing::ExitedWithCode(1), "answered\n.*did not end in time");
 }
 
 } // namespace

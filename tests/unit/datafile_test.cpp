@@ -1,3 +1,4 @@
+#include "datafile/file_access.h"
 #include "datafile/tpf_directory.h"
 #include "datafile/tpf_format.h"
 #include "datafile/vfs.h"
@@ -10,8 +11,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -484,7 +488,11 @@ TEST(VfsMount, DatafileOnDiskIsReadWholeAndKept) {
 
 TEST(VfsMount, UnreadableDatafileReportsDataNotPresent) {
     test::TempDir dir;
-    for (const std::string& path : {dir.file("ZUVEDER.DAT"), dir.path().string()}) {
+    // A FIFO would block the open until a writer came, and a device like /dev/zero never ends:
+    // both are refused at once.
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    for (const std::string& path :
+         {dir.file("ZUVEDER.DAT"), dir.path().string(), dir.file("fifo"), std::string("/dev/zero")}) {
         MessageCapture capture;
         VFS vfs;
         EXPECT_FALSE(vfs.Mount(SourceKind::Datafile, path)) << path;
@@ -532,6 +540,16 @@ TEST(VfsDirectoryMount, NameListNeedsEveryListedFile) {
     test::TempDir dir;
     dir.write("b.txt", bytesOf("bee"));
     dir.write("a.txt", bytesOf("a"));
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero");
+    for (const char* special : {"fifo", "zero"}) {
+        // Listed by name, so not left out by the listing: the read itself refuses it.
+        MessageCapture capture;
+        VFS vfs;
+        const std::vector<std::string> names = {"b.txt", special};
+        EXPECT_FALSE(vfs.Mount(SourceKind::Directory, dir.path().string(), &names)) << special;
+        capture.expectExactly(kIntegrity);
+    }
     {
         MessageCapture capture;
         VFS vfs;
@@ -549,6 +567,31 @@ TEST(VfsDirectoryMount, NameListNeedsEveryListedFile) {
         capture.expectExactly(kIntegrity);
         EXPECT_EQ(vfs.fileCount(), 0u);
     }
+}
+
+TEST(FileAccess, SpecialFilesAreToldFromFilesFoldersAndMissingPaths) {
+    test::TempDir dir;
+    dir.write("file", bytesOf("x"));
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir.file("file"), dir.path() / "link");
+    const struct {
+        std::string path;
+        bool special;
+    } cases[] = {
+        {dir.file("file"), false},   {dir.file("link"), false}, {dir.path().string(), false},
+        {dir.file("absent"), false}, {dir.file("fifo"), true},  {"/dev/zero", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isSpecialFile(c.path), c.special) << c.path;
+    // What the read refuses, errno names.
+    Bytes bytes;
+    errno = 0;
+    EXPECT_FALSE(readFileBytes(dir.file("fifo"), bytes));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_FALSE(readFileBytes(dir.path().string(), bytes));
+    EXPECT_EQ(errno, EISDIR);
+    ASSERT_TRUE(readFileBytes(dir.file("link"), bytes));
+    EXPECT_EQ(bytes, bytesOf("x"));
 }
 
 TEST(TpfWriter, RefusesNamesTheFormatCannotHold) {

@@ -25,6 +25,8 @@ TEST(SpriteFrameName, TheMarkAndTwoCharactersAfterItBecomeTheNumber) {
         {"boom#xy.tga", 3, "boom003.tga"},
         {"#xyboom.tga", 12, "012boom.tga"},
         {"boom###.tga", 999, "boom999.tga"},
+        {"boom###.tga", 1000, "boom1000.tga"}, // from the thousandth frame the number takes four
+        {"boom###.tga", 9999, "boom9999.tga"},
         {"a#b#c.png", 7, "a007c.png"}, // only the first mark counts
         {"spark.png", 2, "spark.png"}, // without a mark every frame names the pattern
         {"boom#", 4, "boom004"},       // a mark too near the end takes what there is
@@ -33,6 +35,14 @@ TEST(SpriteFrameName, TheMarkAndTwoCharactersAfterItBecomeTheNumber) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(spriteFrameName(c.pattern, c.number), c.name) << c.pattern << " " << c.number;
+
+    // The longest pattern loses nothing around a four-digit number: its name is one longer.
+    const std::string prefix(60, 'p');
+    const std::string suffix(64, 's');
+    const std::string longest = prefix + "#xy" + suffix;
+    ASSERT_EQ(longest.size(), SpriteAnimationActor::kMaxPattern);
+    EXPECT_EQ(spriteFrameName(longest, SpriteAnimationActor::kMaxFrames), prefix + "9999" + suffix);
+    EXPECT_EQ(spriteFrameName(longest, 1), prefix + "001" + suffix);
 }
 
 TEST(ActorArithmetic, TruncationTowardZeroNeverLeavesThirtyTwoBits) {
@@ -84,6 +94,22 @@ TEST_F(SpriteParseTest, RequestsEveryColourNameThenEveryAlphaNameAndMakesOneSurf
     }
 }
 
+TEST_F(SpriteParseTest, FourDigitCountsBuildEveryFrame) {
+    SpriteAnimationActor actor;
+    ASSERT_TRUE(actor.Parse(" a###.png b###.png 9999 1", vfs, scene));
+    ASSERT_EQ(actor.frameCount(), 9999u);
+    ASSERT_EQ(actor.frames().size(), 9999u);
+    EXPECT_EQ(scene.surfaceCount(), 9999u);
+    EXPECT_EQ(actor.frames()[998].colourName, "a999.png");
+    EXPECT_EQ(actor.frames()[999].colourName, "a1000.png");
+    EXPECT_EQ(actor.frames()[9998].alphaName, "b9999.png");
+    EXPECT_EQ(actor.frames()[9998].surface, scene.surfaces[9998].get());
+    const std::vector<std::string>& requested = system.textureCache().requestedNames();
+    ASSERT_EQ(requested.size(), 2u * 9999u);
+    EXPECT_EQ(requested[9998], "a9999.png");
+    EXPECT_EQ(requested[9999], "b001.png");
+}
+
 TEST_F(SpriteParseTest, RefusedOrMissingValuesBuildNothing) {
     struct Case {
         std::string text;
@@ -91,8 +117,9 @@ TEST_F(SpriteParseTest, RefusedOrMissingValuesBuildNothing) {
     };
     const std::string longPattern(128, 'p');
     const Case cases[] = {
-        {" a###.png b###.png 1000 1", false}, // more than 999 frames
-        {" a###.png b###.png -1 1", false},   // a negative count is a huge unsigned one
+        {" a###.png b###.png 10000 1", false}, // more than 9,999 frames
+        {" a###.png b###.png 2147483647 1", false},
+        {" a###.png b###.png -1 1", false}, // a negative count is a huge unsigned one
         {" a###.png b###.png -2147483648 1", false},
         {" a###.png b###.png 3 inf", false},
         {" a###.png b###.png 3 nan", false},
