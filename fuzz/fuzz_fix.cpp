@@ -1,6 +1,7 @@
 // Any bytes through both fixers, as ostrel-tool fix meets them: neither may crash or read outside
-// the input. What the object fixer accepts must be an object it leaves unchanged when fixed again,
-// and whose polygons the reader takes as triangles; a fixed scene must need no further fixing.
+// the input. What the object fixer accepts must be an object it leaves unchanged when fixed again
+// (no polygon left to split, no map to drop, no tag or map entry repeated), and whose polygons the
+// reader takes as triangles; a fixed scene must need no further fixing.
 #include "datafile/vfs_file.h"
 #include "lightwave/lwo_fixer.h"
 #include "lightwave/lwo_reader.h"
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::uint8_t> again;
         const ostrel::lwo::FixReport second = ostrel::lwo::fixObject(object, again);
         if (!second.fault.empty() || second.triangulated != 0 || second.droppedPolygons != 0 ||
-            second.droppedMaps != 0)
+            second.droppedMaps != 0 || second.repeatedEntries != 0)
             __builtin_trap();
         ostrel::VfsFile file;
         file.name = "fuzz.lwo";

@@ -1,7 +1,9 @@
 // Writes small, valid seed inputs for every fuzz target, made by the project's own writers, into
-// one folder per target under the folder given as the only argument. The show's generated content
-// (ostrel-gen) adds the large real files; these add the small ones the fuzzer mutates fastest, one
-// for each variant a reader tells apart.
+// one folder per target under the folder given as the only argument: one for each variant a reader
+// tells apart, each well under its target's -max_len (fuzz/max_len.sh), since the fuzzer mutates
+// small inputs fastest. Large real content belongs to the benchmarks.
+#include "datafile/byte_cursor.h"
+#include "datafile/tpf_format.h"
 #include "datafile/tpf_writer.h"
 #include "lightwave/lwo_writer.h"
 #include "lightwave/lws_writer.h"
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,21 @@ Bytes objectFile() {
     return writer.finish();
 }
 
+// An object as other tools write it, for the fixer: a concave pentagon and a quad, a line, tags
+// and face-bound UVs of the polygons to split, a weight map of dimension 1 and an odd chunk.
+Bytes unfixedObjectFile() {
+    ostrel::LwoWriter writer;
+    writer.tags({"Skin"});
+    writer.layer(0);
+    writer.points({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 1, 0}, {0, 2, 0}, {3, 0, 0}, {3, 1, 0}});
+    writer.polygons({{0, 1, 2, 3, 4}, {1, 5, 6, 2}, {5, 6}});
+    writer.polygonTags({{0, 0}, {1, 0}, {2, 0}});
+    writer.faceUvMap("uv", {{0, 0, 0, 0}, {3, 0, 0.5f, 0.5f}, {5, 1, 1, 0}});
+    writer.beginChunk("VMAP").id4("WGHT").u2(1).s0("w").vx(0).f4(1.0f).end();
+    writer.beginChunk("DESC").u1('a').end().u1(0);
+    return writer.finish();
+}
+
 Bytes cacheFile() {
     return ostrel::writeMdd({{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}, {0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1}},
                             1.0f / 30.0f);
@@ -112,9 +130,41 @@ Bytes sample() {
     return ostrel::test::constantWav(64, 1000, 22050);
 }
 
+// The datafile writer compresses with bzip2's largest block size, for which the decompressor sets
+// aside 3.6 MB whatever the member's size; under the address sanitizer that reservation alone made
+// up half of each execution. A member of a few kilobytes fits the smallest block size (400 kB), and
+// the header's level is outside bzip2's own checksums: naming level 1 there, with the member's
+// datafile checksum made anew, reads the same data through the same code.
+void useSmallestBlockSize(Bytes& image) {
+    ostrel::ByteCursor in(image);
+    in.skip(5);
+    const std::size_t data = ostrel::tpf::kHeaderSize + in.u32le();
+    in.seek(ostrel::tpf::kHeaderSize);
+    while (in.ok() && in.position() < data) {
+        const std::size_t entry = in.position();
+        const std::uint16_t entrySize = in.u16le();
+        const std::uint32_t stored = in.u32le();
+        const bool compressed = in.u32le() != 0;
+        in.u32le(); // size once extracted
+        const std::uint32_t offset = in.u32le();
+        const std::size_t checksumAt = in.position();
+        if (!in.ok() || entrySize < ostrel::tpf::kMinEntrySize || data + offset + stored > image.size())
+            return;
+        const std::span<std::uint8_t> member(image.data() + data + offset, stored);
+        if (compressed && stored >= 4 && member[0] == 'B' && member[1] == 'Z' && member[2] == 'h') {
+            member[3] = '1';
+            const std::uint32_t sum = ostrel::tpf::checksum(member);
+            for (int i = 0; i < 4; ++i)
+                image[checksumAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum >> (8 * i));
+        }
+        in.seek(entry + entrySize);
+    }
+}
+
 Bytes datafile(const std::vector<ostrel::tpf::MemberSource>& members) {
     Bytes image;
     ostrel::tpf::writeImage(members, image);
+    useSmallestBlockSize(image);
     return image;
 }
 
@@ -138,12 +188,18 @@ int main(int argc, char** argv) {
     const Bytes scene = sceneFile();
     const Bytes cache = cacheFile();
     const Bytes png = picture(ostrel::ImageFileType::Png, ostrel::StoredPixels::Rgba32);
+    // Each compressed member and each module costs an execution far more than the rest of it (the
+    // decompressor's and the module player's memory under the sanitizer), so the seeds hold one
+    // compressed member each, and the module loads from a show of its own.
     using ostrel::tpf::Compression;
     const std::vector<ostrel::tpf::MemberSource> show = {
-        {"SCRIPT.TSS", script, Compression::Never},  {"scene.lws", scene, Compression::Always},
-        {"quad.lwo", object, Compression::Never},    {"wave.mdd", cache, Compression::Always},
-        {"tex.png", png, Compression::Never},        {"tex001.png", png, Compression::Never},
-        {"tune.mod", module(), Compression::Always}, {"hit.wav", sample(), Compression::Never}};
+        {"SCRIPT.TSS", script, Compression::Never}, {"scene.lws", scene, Compression::Never},
+        {"quad.lwo", object, Compression::Never},   {"wave.mdd", cache, Compression::Always},
+        {"tex.png", png, Compression::Never},       {"tex001.png", png, Compression::Never},
+        {"hit.wav", sample(), Compression::Never}};
+    const std::vector<ostrel::tpf::MemberSource> music = {
+        {"SCRIPT.TSS", text("LOADMUSIC 1 tune.mod\r\nKILLMUSIC 1\r\n"), Compression::Never},
+        {"tune.mod", module(), Compression::Never}};
 
     bool ok = true;
     ok &= writeFile(root / "fuzz_vfs_mount/show.dat", datafile(show));
@@ -151,14 +207,21 @@ int main(int argc, char** argv) {
                                                                   {"a", text("abc"), Compression::Never}}));
     ok &= writeFile(
         root / "fuzz_vfs_mount/compressed.dat",
-        datafile({{"scene.lws", scene, Compression::Always}, {"SCENE.LWS", object, Compression::Always}}));
+        datafile({{"scene.lws", scene, Compression::Always}, {"SCENE.LWS", object, Compression::Never}}));
     ok &= writeFile(root / "fuzz_vfs_mount/empty.dat", datafile({}));
     ok &= writeFile(root / "fuzz_load_path/show.dat", datafile(show));
+    ok &= writeFile(root / "fuzz_load_path/music.dat", datafile(music));
     ok &= writeFile(root / "fuzz_script/script.tss", script);
     ok &= writeFile(root / "fuzz_lwo/quad.lwo", object);
     ok &= writeFile(root / "fuzz_fix/quad.lwo", object);
+    ok &= writeFile(root / "fuzz_fix/unfixed.lwo", unfixedObjectFile());
     ok &= writeFile(root / "fuzz_lws/scene.lws", scene);
     ok &= writeFile(root / "fuzz_fix/scene.lws", scene);
+    Bytes lfScene;
+    for (std::uint8_t c : scene)
+        if (c != '\r')
+            lfScene.push_back(c);
+    ok &= writeFile(root / "fuzz_fix/lf.lws", lfScene);
     ok &= writeFile(root / "fuzz_mdd/wave.mdd", cache);
     ok &= writeFile(root / "fuzz_sound/tune.mod", module());
     ok &= writeFile(root / "fuzz_sound/hit.wav", sample());

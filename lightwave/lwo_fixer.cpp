@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace ostrel::lwo {
 
@@ -42,7 +44,8 @@ class Output {
         bytes_.insert(bytes_.end(), sizeBytes, 0);
         return at;
     }
-    // False when the content does not fit the size field.
+    // False when the content does not fit the size field. Only a sub-chunk's can fail: the limit
+    // on the whole FORM, checked as it grows, keeps every chunk within its 4-byte size.
     bool close(std::size_t at, std::size_t sizeBytes) {
         const std::uint64_t size = bytes_.size() - at - sizeBytes;
         if (size >> (8 * sizeBytes) != 0)
@@ -82,10 +85,20 @@ std::string typeName(std::uint32_t id) {
     return name;
 }
 
-void addOnce(std::vector<std::string>& names, std::string name) {
-    if (std::find(names.begin(), names.end(), name) == names.end())
-        names.push_back(std::move(name));
-}
+// A list of names in the order first met, each once; the set beside it keeps a file of many
+// distinct names from costing quadratic time.
+class NameList {
+  public:
+    explicit NameList(std::vector<std::string>& names) : names_(names) {}
+    void addOnce(std::string name) {
+        if (seen_.insert(name).second)
+            names_.push_back(std::move(name));
+    }
+
+  private:
+    std::vector<std::string>& names_;
+    std::unordered_set<std::string> seen_;
+};
 
 std::string counted(std::size_t n, const char* noun) {
     return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
@@ -97,8 +110,10 @@ enum class Level { Surface, Block, Header, Values };
 
 class Fixer {
   public:
-    Fixer(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, FixReport& report)
-        : in_(in), out_(out), report_(report) {}
+    Fixer(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::uint64_t formLimit,
+          FixReport& report)
+        : in_(in), out_(out), formLimit_(formLimit), report_(report),
+          otherPolygonTypes_(report.otherPolygonTypes), droppedMapTypes_(report.droppedMapTypes) {}
 
     bool run();
 
@@ -106,6 +121,13 @@ class Fixer {
     bool fail(std::string why) {
         report_.fault = std::move(why);
         return false;
+    }
+    // Checked as the output grows, so an input that multiplies into more than a FORM can hold is
+    // refused before it takes the memory; every chunk inside the FORM fits when the FORM does.
+    bool overLimit() const { return out_.size() - formAt_ - 4 > formLimit_; }
+    bool failOverLimit(const std::string& what) {
+        return fail("the fixed " + what + " would take the object past the " + std::to_string(formLimit_) +
+                    " bytes a FORM can hold");
     }
     bool chunk(std::uint32_t id, std::span<const std::uint8_t> data);
     void copy(std::uint32_t id, std::span<const std::uint8_t> data);
@@ -122,7 +144,11 @@ class Fixer {
 
     std::span<const std::uint8_t> in_;
     Output out_;
+    std::uint64_t formLimit_;
+    std::size_t formAt_ = 0;
     FixReport& report_;
+    NameList otherPolygonTypes_;
+    NameList droppedMapTypes_;
 
     // The latest layer's points, and the triangles of its latest polygon chunk with, per polygon,
     // the index of its first triangle (one entry more than polygons).
@@ -134,6 +160,8 @@ class Fixer {
     std::vector<std::uint32_t> cornerIndices_;
     std::vector<Vector3> corners_;
     std::vector<std::array<std::uint32_t, 3>> split_;
+    // Per polygon (or point and polygon), where its entry stands in the tag or map being written.
+    std::unordered_map<std::uint64_t, std::size_t> entryAt_;
 };
 
 bool Fixer::run() {
@@ -144,13 +172,19 @@ bool Fixer::run() {
     if (!in.ok() || form != id4("FORM") || type != id4("LWO2"))
         return false;
     report_.isLwo2 = true;
+    // The type counts into the FORM's size: a smaller size (a writer that never filled it in) says
+    // nothing about where the object ends.
+    if (formSize < 4)
+        return fail("its FORM size " + std::to_string(formSize) + " is too small to hold even the LWO2 type");
     // Bytes after the FORM are not part of the object; a FORM size beyond the file is taken as far
-    // as the file goes, and a chunk cut short by the end is refused below.
+    // as the file goes, and a chunk cut short by the end is refused below. From here on
+    // 12 <= pos <= end.
     const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(8 + formSize, in_.size()));
-    const std::size_t formAt = out_.open(id4("FORM"), 4);
+    formAt_ = out_.open(id4("FORM"), 4);
     out_.u4(id4("LWO2"));
 
     std::size_t pos = 12;
+    // Fewer than 8 bytes left over inside the FORM are no chunk; they are left out.
     while (end - pos >= 8) {
         ByteCursor header(in_.subspan(pos, 8));
         const std::uint32_t id = header.u32be();
@@ -164,9 +198,10 @@ bool Fixer::run() {
             ++pos;
         if (!chunk(id, data))
             return false;
+        if (overLimit())
+            return failOverLimit(typeName(id) + " chunk");
     }
-    if (!out_.close(formAt, 4))
-        return fail("the fixed object would be larger than a FORM can hold");
+    out_.close(formAt_, 4);
     return true;
 }
 
@@ -232,7 +267,7 @@ bool Fixer::polygons(std::span<const std::uint8_t> data) {
     if (!in.ok())
         return fail("a POLS chunk ends before its polygon type");
     if (type != id4("FACE"))
-        addOnce(report_.otherPolygonTypes, typeName(type));
+        otherPolygonTypes_.addOnce(typeName(type));
     triangles_.clear();
     firstTriangle_.clear();
     const std::size_t at = out_.open(id4("POLS"), 4);
@@ -267,6 +302,7 @@ bool Fixer::polygons(std::span<const std::uint8_t> data) {
             ++report_.triangulated;
             report_.concave += outcome == PolygonTriangulator::Outcome::Concave ? 1 : 0;
             report_.fanned += outcome == PolygonTriangulator::Outcome::Fan ? 1 : 0;
+            report_.fannedLongSearch += outcome == PolygonTriangulator::Outcome::Cut ? 1 : 0;
         }
         for (const auto& corner : split_) {
             const std::array<std::uint32_t, 3> triangle{cornerIndices_[corner[0]], cornerIndices_[corner[1]],
@@ -278,10 +314,13 @@ bool Fixer::polygons(std::span<const std::uint8_t> data) {
         }
         if (triangles_.size() > kVxMax)
             return fail("a polygon chunk would hold more triangles than an index can name");
+        if (overLimit())
+            return failOverLimit("polygons");
     }
     firstTriangle_.push_back(static_cast<std::uint32_t>(triangles_.size()));
     report_.triangles += triangles_.size();
-    return out_.close(at, 4) || fail("the fixed polygons would be larger than a chunk can hold");
+    out_.close(at, 4);
+    return true;
 }
 
 bool Fixer::polygonTags(std::span<const std::uint8_t> data) {
@@ -290,8 +329,14 @@ bool Fixer::polygonTags(std::span<const std::uint8_t> data) {
     if (!in.ok())
         return fail("a PTAG chunk ends before its tag type");
     const std::size_t polygonCount = firstTriangle_.empty() ? 0 : firstTriangle_.size() - 1;
-    const std::size_t at = out_.open(id4("PTAG"), 4);
-    out_.u4(type);
+    // A polygon named again takes the later tag, as the reader would, in the place of its first
+    // entry: each polygon's triangles are written once, however often a file repeats it.
+    struct Entry {
+        std::uint32_t polygon;
+        std::uint16_t tag;
+    };
+    std::vector<Entry> entries;
+    entryAt_.clear();
     while (!in.atEnd()) {
         const std::uint32_t polygon = readVx(in);
         const std::uint16_t tag = in.u16be();
@@ -301,12 +346,26 @@ bool Fixer::polygonTags(std::span<const std::uint8_t> data) {
             ++report_.droppedEntries;
             continue;
         }
-        for (std::uint32_t t = firstTriangle_[polygon]; t < firstTriangle_[polygon + 1]; ++t) {
-            out_.vx(t);
-            out_.u2(tag);
+        const auto [at, fresh] = entryAt_.emplace(polygon, entries.size());
+        if (fresh) {
+            entries.push_back({polygon, tag});
+        } else {
+            entries[at->second].tag = tag;
+            ++report_.repeatedEntries;
         }
     }
-    return out_.close(at, 4) || fail("the fixed tags would be larger than a chunk can hold");
+    const std::size_t at = out_.open(id4("PTAG"), 4);
+    out_.u4(type);
+    for (const Entry& entry : entries) {
+        for (std::uint32_t t = firstTriangle_[entry.polygon]; t < firstTriangle_[entry.polygon + 1]; ++t) {
+            out_.vx(t);
+            out_.u2(entry.tag);
+        }
+        if (overLimit())
+            return failOverLimit("tags");
+    }
+    out_.close(at, 4);
+    return true;
 }
 
 bool Fixer::mapHeader(ByteCursor& in, std::span<const std::uint8_t> data, std::uint32_t& type,
@@ -326,7 +385,7 @@ bool Fixer::vertexMap(std::uint32_t id, std::span<const std::uint8_t> data) {
         return fail("a " + typeName(id) + " chunk ends inside its header");
     if (dimension != 2) {
         ++report_.droppedMaps;
-        addOnce(report_.droppedMapTypes, typeName(type));
+        droppedMapTypes_.addOnce(typeName(type));
         return true;
     }
     if (id == id4("VMAP")) {
@@ -334,9 +393,17 @@ bool Fixer::vertexMap(std::uint32_t id, std::span<const std::uint8_t> data) {
         return true;
     }
     // A face-bound entry follows its polygon to each of the polygon's triangles that has its point.
+    // A point and polygon named again take the later values, as the reader would, in the place of
+    // their first entry.
     const std::size_t polygonCount = firstTriangle_.empty() ? 0 : firstTriangle_.size() - 1;
-    const std::size_t at = out_.open(id, 4);
-    out_.raw(data.first(in.position()));
+    struct Entry {
+        std::uint32_t point;
+        std::uint32_t polygon;
+        std::span<const std::uint8_t> values;
+    };
+    std::vector<Entry> entries;
+    entryAt_.clear();
+    const std::size_t headerBytes = in.position();
     while (!in.atEnd()) {
         const std::uint32_t point = readVx(in);
         const std::uint32_t polygon = readVx(in);
@@ -347,16 +414,31 @@ bool Fixer::vertexMap(std::uint32_t id, std::span<const std::uint8_t> data) {
             ++report_.droppedEntries;
             continue;
         }
-        for (std::uint32_t t = firstTriangle_[polygon]; t < firstTriangle_[polygon + 1]; ++t) {
-            const auto& triangle = triangles_[t];
-            if (std::find(triangle.begin(), triangle.end(), point) == triangle.end())
-                continue;
-            out_.vx(point);
-            out_.vx(t);
-            out_.raw(values);
+        const std::uint64_t key = (static_cast<std::uint64_t>(point) << 32) | polygon;
+        const auto [at, fresh] = entryAt_.emplace(key, entries.size());
+        if (fresh) {
+            entries.push_back({point, polygon, values});
+        } else {
+            entries[at->second].values = values;
+            ++report_.repeatedEntries;
         }
     }
-    return out_.close(at, 4) || fail("the fixed map would be larger than a chunk can hold");
+    const std::size_t at = out_.open(id, 4);
+    out_.raw(data.first(headerBytes));
+    for (const Entry& entry : entries) {
+        for (std::uint32_t t = firstTriangle_[entry.polygon]; t < firstTriangle_[entry.polygon + 1]; ++t) {
+            const auto& triangle = triangles_[t];
+            if (std::find(triangle.begin(), triangle.end(), entry.point) == triangle.end())
+                continue;
+            out_.vx(entry.point);
+            out_.vx(t);
+            out_.raw(entry.values);
+        }
+        if (overLimit())
+            return failOverLimit("map");
+    }
+    out_.close(at, 4);
+    return true;
 }
 
 bool Fixer::withSubchunks(std::uint32_t id, std::span<const std::uint8_t> data) {
@@ -383,7 +465,8 @@ bool Fixer::withSubchunks(std::uint32_t id, std::span<const std::uint8_t> data) 
     out_.raw(data.first(in.position()));
     subchunks(in, data, level);
     evenBracket(at);
-    return out_.close(at, 4) || fail("a fixed " + typeName(id) + " chunk would be too large");
+    out_.close(at, 4);
+    return true;
 }
 
 void Fixer::subchunks(ByteCursor& data, std::span<const std::uint8_t> bytes, Level level) {
@@ -463,6 +546,8 @@ std::string FixReport::describe() const {
             "triangulated " + counted(triangulated, "polygon") + " (" + std::to_string(concave) + " concave";
         if (fanned > 0)
             part += ", " + std::to_string(fanned) + " fanned: no ear to clip";
+        if (fannedLongSearch > 0)
+            part += ", " + std::to_string(fannedLongSearch) + " fanned: ear search too long";
         parts.push_back(part + ")");
     }
     if (droppedPolygons > 0)
@@ -476,6 +561,9 @@ std::string FixReport::describe() const {
     if (droppedEntries > 0)
         parts.push_back("dropped " + std::to_string(droppedEntries) + " tag or map " +
                         (droppedEntries == 1 ? "entry" : "entries") + " of missing polygons");
+    if (repeatedEntries > 0)
+        parts.push_back("merged " + std::to_string(repeatedEntries) + " repeated tag or map " +
+                        (repeatedEntries == 1 ? "entry" : "entries"));
     if (evenedSizes > 0)
         parts.push_back("evened " + counted(evenedSizes, "odd chunk size"));
     for (const std::string& type : otherPolygonTypes)
@@ -488,10 +576,11 @@ std::string FixReport::describe() const {
     return text;
 }
 
-FixReport fixObject(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {
+FixReport fixObject(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out,
+                    std::uint64_t formLimit) {
     FixReport report;
     out.clear();
-    Fixer fixer(in, out, report);
+    Fixer fixer(in, out, std::min(formLimit, kMaxFormContent), report);
     if (!fixer.run()) {
         out.clear();
         return report;

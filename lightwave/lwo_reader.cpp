@@ -45,6 +45,8 @@ bool LwoReader::run() {
         return false;
     }
     // The form type is the first 4 bytes of the FORM's data.
+    if (formSize_ < 4)
+        return refuse("Load", "has a FORM size too small to hold its type");
     if (formSize_ > in.remaining() + 4)
         return refuse("Load", "has a FORM size beyond the end of the file");
 

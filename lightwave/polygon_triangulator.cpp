@@ -107,7 +107,14 @@ PolygonTriangulator::split(std::span<const Vector3> corners,
     // Starting at the second corner makes a convex polygon the fan from its first corner.
     std::uint32_t corner = 1;
     std::size_t misses = 0;
+    steps_ = 0;
+    const std::size_t budget = kStepsPerSquaredCorner * count * count;
     while (remaining > 3) {
+        if (++steps_ > budget) {
+            triangles.resize(first);
+            fan(count, triangles);
+            return Outcome::Cut;
+        }
         if (isEar(corner)) {
             const std::uint32_t before = prev_[corner], after = next_[corner];
             triangles.push_back({before, corner, after});
@@ -127,6 +134,7 @@ PolygonTriangulator::split(std::span<const Vector3> corners,
         // otherwise the polygon crosses itself.
         std::uint32_t straightest = corner;
         double best = std::numeric_limits<double>::infinity();
+        steps_ += remaining;
         for (std::size_t k = 0; k < remaining; ++k, corner = next_[corner]) {
             const double height = std::fabs(turn(prev_[corner], corner, next_[corner]));
             if (height < best) {
@@ -165,7 +173,7 @@ double PolygonTriangulator::turn(std::uint32_t a, std::uint32_t b, std::uint32_t
     return twiceArea / chord;
 }
 
-bool PolygonTriangulator::isEar(std::uint32_t corner) const {
+bool PolygonTriangulator::isEar(std::uint32_t corner) {
     if (!convex_[corner])
         return false;
     const std::uint32_t ia = prev_[corner], ic = next_[corner];
@@ -177,6 +185,7 @@ bool PolygonTriangulator::isEar(std::uint32_t corner) const {
     // Only corners that do not turn outwards can reach into an ear of a simple polygon; one on the
     // ear's border blocks it too, as cutting there would pinch the polygon.
     for (std::uint32_t j = next_[ic]; j != ia; j = next_[j]) {
+        ++steps_;
         if (convex_[j])
             continue;
         const Point p = points_[j];

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Long fuzz campaigns. Builds the libFuzzer targets (with AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build-fuzz, seeds each from the project's own writers and from the
-# show's generated content, runs them one after another for SECONDS each (default 600) with a
-# dictionary of their format, and prints per target the executions, the coverage and any finding
-# with its reproducer. Grown corpora, logs and findings stay outside the tree, in $OSTREL_FUZZ_DIR
+# small files of the show's generated content, runs them one after another for SECONDS each
+# (default 600) with a dictionary of their format and the input size limit of fuzz/max_len.sh, and
+# prints per target the executions (in all and per second), the coverage and any finding with its
+# reproducer. Grown corpora, logs and findings stay outside the tree, in $OSTREL_FUZZ_DIR
 # (default ~/.cache/ostrel-fuzz), so a later campaign resumes where this one ended. With
 # OSTREL_FUZZ_RUNS=N a target also ends after N executions, whichever comes first: fast readers
 # reach a useful count long before slow ones reach their time.
@@ -22,9 +23,7 @@ runs=${OSTREL_FUZZ_RUNS:--1}
 [[ "$seconds" =~ ^[0-9]+$ && "$runs" =~ ^(-1|[0-9]+)$ ]] ||
     { echo "usage: [OSTREL_FUZZ_RUNS=N] scripts/fuzz.sh [SECONDS-PER-TARGET] [TARGET...]" >&2; exit 2; }
 work=${OSTREL_FUZZ_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ostrel-fuzz}
-# Seed files above this size would make every mutation of the target slow; the small seeds cover
-# the same readers.
-max_seed_bytes=$((256 * 1024))
+source fuzz/max_len.sh
 
 all_targets=(fuzz_vfs_mount fuzz_script fuzz_image fuzz_lwo fuzz_lws fuzz_fix fuzz_mdd fuzz_sound fuzz_load_path)
 targets=("$@")
@@ -40,7 +39,7 @@ fi
 [[ -f build-fuzz/build.ninja ]] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
     -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1" \
     -DOSTREL_SANITIZE=ON -DOSTREL_FUZZ=ON -DOSTREL_BENCH=OFF
-cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}" write_seeds ostrel-gen ostrel-tool
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}" write_seeds ostrel-gen
 
 # Seeds: made fresh by every run (so two runs on different targets can share $work), kept apart
 # from the grown corpus that the fuzzer writes into.
@@ -51,12 +50,15 @@ seeds="$scratch/seeds"
 build-fuzz/fuzz/write_seeds "$seeds"
 build-fuzz/ostrel-gen "$scratch/show" >/dev/null
 sed 's/\r*$/\r/' demo/SCRIPT.TSS >"$scratch/show/SCRIPT.TSS"
-build-fuzz/ostrel-tool pack "$scratch/show" -o "$scratch/show.dat" >/dev/null
-seed() { # seed FILE TARGET...: copies FILE into the seeds of each target when it is small enough
+seed() { # seed FILE TARGET...: copies FILE into the seeds of each target whose inputs it fits
     local file=$1 target
     shift
-    (($(stat -c %s "$file") <= max_seed_bytes)) || return 0
-    for target in "$@"; do cp "$file" "$seeds/$target/"; done
+    for target in "$@"; do
+        # A larger file would only be cut short, and a large seed slows every mutation made of it:
+        # large content is the benchmarks' to time.
+        (($(stat -c %s "$file") <= $(fuzz_max_len "$target"))) && cp "$file" "$seeds/$target/"
+    done
+    return 0
 }
 for file in "$scratch/show"/*; do
     case "${file,,}" in
@@ -68,7 +70,6 @@ for file in "$scratch/show"/*; do
     *.tss) seed "$file" fuzz_script ;;
     esac
 done
-seed "$scratch/show.dat" fuzz_vfs_mount fuzz_load_path
 
 dictionary() { # the dictionary files of a target's formats
     case "$1" in
@@ -86,7 +87,8 @@ dictionary() { # the dictionary files of a target's formats
 
 found=0
 summary="$scratch/summary.txt"
-printf '%-16s %8s %14s %10s %10s  %s\n' target seconds executions coverage features finding >"$summary"
+printf '%-16s %8s %8s %14s %8s %10s %10s  %s\n' target max_len seconds executions exec/s coverage features \
+    finding >"$summary"
 for target in "${targets[@]}"; do
     dict="$work/$target.dict"
     : >"$dict"
@@ -101,10 +103,12 @@ for target in "${targets[@]}"; do
     # The leak checker stays on: a leak is a finding like a crash.
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "build-fuzz/fuzz/$target" "$work/corpus/$target" "$seeds/$target" -dict="$dict" \
-        -max_total_time="$seconds" -runs="$runs" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+        -max_len="$(fuzz_max_len "$target")" -max_total_time="$seconds" -runs="$runs" -timeout=30 \
+        -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$work/findings/$target-" >"$log" 2>&1 || status=$?
     elapsed=$((SECONDS - started))
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
     coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
     features=$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
     finding=none
@@ -118,8 +122,8 @@ for target in "${targets[@]}"; do
     slow=$(find "$work/findings" -name "$target-slow-unit-*" -newer "$stamp" | wc -l)
     ((slow == 0)) || finding="$finding; $slow slow inputs in $work/findings/$target-slow-unit-*"
     rm -f "$stamp"
-    printf '%-16s %8s %14s %10s %10s  %s\n' "$target" "$elapsed" "${executions:-?}" "${coverage:-?}" \
-        "${features:-?}" "$finding" | tee -a "$summary"
+    printf '%-16s %8s %8s %14s %8s %10s %10s  %s\n' "$target" "$(fuzz_max_len "$target")" "$elapsed" \
+        "${executions:-?}" "${speed:-?}" "${coverage:-?}" "${features:-?}" "$finding" | tee -a "$summary"
 done
 echo
 cat "$summary"

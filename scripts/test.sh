@@ -27,11 +27,13 @@ fi
     -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON -DOSTREL_FUZZ="$fuzz" -DOSTREL_BENCH=OFF
 cmake --build build-san -j "$jobs"
 if [[ "$fuzz" == ON ]]; then
+    source fuzz/max_len.sh
     for target in build-san/fuzz/fuzz_*; do
         [[ -x "$target" ]] || continue
         name=$(basename "$target")
         echo "Fuzzing $name for 20 s"
-        if ! "$target" -max_total_time=20 -rss_limit_mb=2048 -artifact_prefix=build-san/fuzz/"$name"- \
+        if ! "$target" -max_total_time=20 -max_len="$(fuzz_max_len "$name")" -rss_limit_mb=2048 \
+            -artifact_prefix=build-san/fuzz/"$name"- \
             >build-san/fuzz/"$name".log 2>&1; then
             tail -n 40 build-san/fuzz/"$name".log
             echo "$name found a fault; the input is in build-san/fuzz/"

@@ -105,6 +105,31 @@ TEST_F(ToolSceneTest, CheckFailsAndShowsWhy) {
         << result.err;
 }
 
+// Objects whose FORM size is too small for its own type (a writer that never filled it in): the
+// scene that places one fails with the reader's reason, no remedy is offered, and check goes on.
+TEST_F(ToolSceneTest, CheckFailsAScenePlacingAnObjectWithTooSmallAFormAndGoesOn) {
+    std::vector<std::string> args{"check", show_.path().string()};
+    for (std::uint8_t size = 0; size < 4; ++size) {
+        const std::string n = std::to_string(size);
+        show_.write("size" + n + ".lwo",
+                    std::vector<std::uint8_t>{'F', 'O', 'R', 'M', 0, 0, 0, size, 'L', 'W', 'O', '2'});
+        show_.write("SIZE" + n + ".LWS",
+                    bytesOf("LWSC\r\n3\r\nLoadObjectLayer 1 Objects/size" + n + ".lwo\r\nAddCamera\r\n"));
+        args.push_back("SIZE" + n + ".LWS");
+    }
+    args.push_back("SHOW.LWS");
+    const test::RunResult result = run(args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out.rfind("SIZE0.LWS: FAILED\nSIZE1.LWS: FAILED\nSIZE2.LWS: FAILED\nSIZE3.LWS: FAILED\n"
+                               "SHOW.LWS: ok",
+                               0),
+              0u)
+        << result.out;
+    EXPECT_NE(result.err.find("size0.lwo has a FORM size too small to hold its type"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("hint"), std::string::npos) << result.err;
+}
+
 // A quad object and a scene with LF line ends: check names fix as the remedy, and after fix the
 // same content loads.
 TEST_F(ToolSceneTest, CheckNamesFixAsTheRemedyAndFixedContentLoads) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -228,14 +229,28 @@ TEST(ObjectFixFaults, MalformedObjectsAreRefusedAndOtherFilesAreNoObjects) {
     cut.resize(cut.size() - 3);
     Bytes truncatedPolygon =
         LwoWriter().layer(0).points({{0, 0, 0}}).beginChunk("POLS").id4("FACE").u2(4).vx(0).end().finish();
+    // A writer that never fills in the FORM size leaves it below the 4 bytes of the type alone.
+    const auto withFormSize = [](Bytes bytes, std::uint8_t size) {
+        bytes[4] = bytes[5] = bytes[6] = 0;
+        bytes[7] = size;
+        return bytes;
+    };
+    const Bytes header{'F', 'O', 'R', 'M', 0, 0, 0, 0, 'L', 'W', 'O', '2'};
     const struct {
         const char* name;
         Bytes bytes;
-        const char* fault;
+        std::string fault;
     } cases[] = {
         {"corner beyond the points", withPolygon(3), "a polygon has a corner beyond its layer's points"},
         {"chunk cut by the end of the file", cut, "chunk POLS runs past the end of the file"},
         {"polygon cut by its chunk", truncatedPolygon, "a POLS chunk ends inside a polygon"},
+        {"FORM size 0, header alone", header, "its FORM size 0 is too small to hold even the LWO2 type"},
+        {"FORM size 1, header alone", withFormSize(header, 1),
+         "its FORM size 1 is too small to hold even the LWO2 type"},
+        {"FORM size 2, chunks after", withFormSize(withPolygon(2), 2),
+         "its FORM size 2 is too small to hold even the LWO2 type"},
+        {"FORM size 3, chunks after", withFormSize(withPolygon(2), 3),
+         "its FORM size 3 is too small to hold even the LWO2 type"},
     };
     for (const auto& c : cases) {
         Bytes out{1, 2, 3};
@@ -250,6 +265,186 @@ TEST(ObjectFixFaults, MalformedObjectsAreRefusedAndOtherFilesAreNoObjects) {
         EXPECT_FALSE(lwo::fixObject(other, out).isLwo2);
         EXPECT_TRUE(out.empty());
     }
+}
+
+// The FORM size and chunk sizes a file may carry besides the plain case: the fixed object has a
+// FORM size that counts exactly its chunks, loads, and is left alone by a second fix.
+TEST_F(ObjectFix, ChunkSizesAtTheEdgesGiveAnExactFormThatLoads) {
+    const Bytes quad = test::quadObject().finish();
+    const auto withFormSize = [](Bytes bytes, std::uint32_t size) {
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (24 - 8 * i));
+        return bytes;
+    };
+    Bytes typeOnly = withFormSize(quad, 4);
+    Bytes oddAtTheEnd = test::quadObject().beginChunk("DESC").u1('a').end().finish();
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::size_t size;        // of the fixed file
+        std::size_t triangles;   // in the fixed file
+        const char* description; // of the fix
+    } cases[] = {
+        {"empty chunk", test::quadObject().beginChunk("ZERO").end().finish(), quad.size() + 8, 2,
+         "unchanged"},
+        {"stray bytes after the last chunk", test::quadObject().u1(1).u1(2).u1(3).finish(), quad.size(), 2,
+         "rewrote the FORM (bytes after it or a wrong FORM size)"},
+        {"FORM size past the file", withFormSize(quad, 0x7FFFFFFF), quad.size(), 2,
+         "rewrote the FORM (bytes after it or a wrong FORM size)"},
+        {"FORM of the type alone, chunks after it", typeOnly, 12, 0,
+         "rewrote the FORM (bytes after it or a wrong FORM size)"},
+        {"odd last chunk without its pad", oddAtTheEnd, oddAtTheEnd.size() + 1, 2, "evened 1 odd chunk size"},
+    };
+    for (const auto& c : cases) {
+        lwo::FixReport report;
+        const Bytes out = fixed(c.bytes, &report);
+        EXPECT_EQ(report.describe(), c.description) << c.name;
+        ASSERT_EQ(out.size(), c.size) << c.name;
+        ByteCursor header(out);
+        header.skip(4);
+        EXPECT_EQ(header.u32be(), out.size() - 8) << c.name;
+        lwo::FixReport again;
+        EXPECT_EQ(fixed(out, &again), out) << c.name;
+        EXPECT_EQ(again.describe(), "unchanged") << c.name;
+        Scene fresh;
+        VfsFile file = test::vfsFile(out);
+        ASSERT_TRUE(LwoReader::Load(&file, &fresh)) << c.name << "\n" << logText();
+        EXPECT_EQ(fresh.objectCount() == 0 ? 0u : fresh.objects[0]->faceCount(), c.triangles) << c.name;
+    }
+}
+
+// A convex polygon of many corners: the fan from corner 0, so every triangle holds point 0.
+LwoWriter roundPolygon(std::uint32_t corners) {
+    std::vector<Vector3> points;
+    std::vector<std::uint32_t> polygon;
+    for (std::uint32_t i = 0; i < corners; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(corners);
+        points.push_back({std::cos(angle), std::sin(angle), 0});
+        polygon.push_back(i);
+    }
+    LwoWriter w;
+    w.tags({"Skin", "Metal"});
+    w.layer(0);
+    w.points(points);
+    w.polygons({polygon});
+    return w;
+}
+
+// A polygon or a point of a polygon named again and again takes the last entry, as the reader
+// would, and its triangles are written once: repeats no longer multiply into a file many times
+// the size of the input.
+TEST_F(ObjectFix, RepeatedEntriesAreWrittenOncePerPolygonAndPoint) {
+    constexpr std::uint32_t kCorners = 200, kRepeats = 1000;
+    LwoWriter w = roundPolygon(kCorners);
+    std::vector<lwo::PolygonTag> tags;
+    std::vector<lwo::FaceUv> uvs;
+    for (std::uint32_t i = 0; i < kRepeats; ++i) {
+        tags.push_back({0, static_cast<std::uint16_t>(1 - i % 2)});
+        uvs.push_back({0, 0, static_cast<float>(i), 0.25f});
+    }
+    w.polygonTags(tags);
+    w.faceUvMap("UV", uvs);
+    const Bytes in = w.finish();
+
+    lwo::FixReport report;
+    const Bytes out = fixed(in, &report);
+    EXPECT_EQ(report.describe(),
+              "triangulated 1 polygon (0 concave), merged 1998 repeated tag or map entries");
+    EXPECT_LT(out.size(), in.size());
+    const auto chunks = chunksOf(out);
+    ASSERT_EQ(chunks.size(), 6u);
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> expectedTags;
+    for (std::uint32_t t = 0; t < kCorners - 2; ++t)
+        expectedTags.emplace_back(t, 0);
+    EXPECT_EQ(tagEntries(chunks[4].second), expectedTags);
+    // Header (type, dimension, name "UV" and its pad), then point, polygon and two floats.
+    EXPECT_EQ(chunks[5].second.size(), 4u + 2u + 4u + (kCorners - 2) * 12u);
+
+    ASSERT_TRUE(load(out)) << logText();
+    const Object& object = *scene.objects[0];
+    ASSERT_EQ(object.faceCount(), kCorners - 2);
+    for (const Face& face : object.faces) {
+        EXPECT_EQ(*face.surface->name, "Skin");
+        EXPECT_EQ(face.layer1Uv[0], static_cast<float>(kRepeats - 1));
+        EXPECT_EQ(face.layer1Uv[3], 0.25f);
+    }
+}
+
+// The fixed object may not pass what its FORM's size can count; the fixer stops as soon as it
+// does, in whichever chunk, rather than first building the whole of it.
+TEST(ObjectFixFaults, AnObjectGrowingPastItsFormLimitIsRefusedWhereItPassesIt) {
+    LwoWriter w = roundPolygon(200);
+    for (int i = 0; i < 3; ++i)
+        w.polygonTags({{0, 1}});
+    const Bytes in = w.finish();
+    Bytes whole;
+    ASSERT_EQ(lwo::fixObject(in, whole).fault, "");
+    const std::size_t formBytes = whole.size() - 8;
+    const std::size_t tagsBytes = 8 + 4 + 198 * 4;
+    const std::size_t untilTags = formBytes - 3 * tagsBytes;
+
+    const struct {
+        std::size_t limit;
+        std::string fault;
+    } cases[] = {
+        {formBytes, ""},
+        {formBytes - 1, "the fixed tags would take the object past the " + std::to_string(formBytes - 1) +
+                            " bytes a FORM can hold"},
+        {untilTags - 1, "the fixed polygons would take the object past the " + std::to_string(untilTags - 1) +
+                            " bytes a FORM can hold"},
+        {20, "the fixed TAGS chunk would take the object past the 20 bytes a FORM can hold"},
+    };
+    for (const auto& c : cases) {
+        Bytes out{1};
+        const lwo::FixReport report = lwo::fixObject(in, out, c.limit);
+        EXPECT_EQ(report.fault, c.fault) << c.limit;
+        EXPECT_EQ(out, c.fault.empty() ? whole : Bytes{}) << c.limit;
+    }
+}
+
+// Each type is listed once, in the order first met, however often and among however many others.
+TEST(ObjectFixReport, DroppedMapAndOtherPolygonTypesAreListedOnceInFileOrder) {
+    LwoWriter w;
+    w.layer(0);
+    w.points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    for (const char* type : {"CURV", "PTCH", "CURV"})
+        w.beginChunk("POLS").id4(type).u2(3).vx(0).vx(1).vx(2).end();
+    for (const char* type : {"WGHT", "RGB ", "WGHT", "PICK", "RGB "})
+        w.beginChunk("VMAP").id4(type).u2(1).s0("Map").vx(0).f4(1.0f).end();
+    Bytes out;
+    const lwo::FixReport report = lwo::fixObject(w.finish(), out);
+    EXPECT_EQ(report.droppedMaps, 5u);
+    EXPECT_EQ(report.droppedMapTypes, (std::vector<std::string>{"WGHT", "RGB", "PICK"}));
+    EXPECT_EQ(report.otherPolygonTypes, (std::vector<std::string>{"CURV", "PTCH"}));
+    EXPECT_EQ(report.describe(), "dropped 5 maps (WGHT, RGB, PICK), read CURV polygons as plain faces, read "
+                                 "PTCH polygons as plain faces");
+}
+
+// An ear search that runs past its step budget ends in the fan, and the file's line says so.
+TEST(ObjectFixReport, APolygonWhoseEarSearchRunsTooLongIsFannedAndReported) {
+    // A band wound sixteen times round itself, 400 corners.
+    std::vector<Vector3> points(400);
+    std::vector<std::uint32_t> polygon;
+    for (std::uint32_t i = 0; i < 200; ++i) {
+        const double angle = 16 * 2 * 3.14159265358979 * i / 199;
+        const double inner = 1 + angle, outer = inner + 3;
+        points[i] = {static_cast<float>(inner * std::cos(angle)), static_cast<float>(inner * std::sin(angle)),
+                     0};
+        points[399 - i] = {static_cast<float>(outer * std::cos(angle)),
+                           static_cast<float>(outer * std::sin(angle)), 0};
+    }
+    for (std::uint32_t i = 0; i < 400; ++i)
+        polygon.push_back(i);
+    LwoWriter w;
+    w.layer(0);
+    w.points(points);
+    w.polygons({polygon});
+    Bytes out;
+    const lwo::FixReport report = lwo::fixObject(w.finish(), out);
+    EXPECT_EQ(report.fault, "");
+    EXPECT_EQ(report.fannedLongSearch, 1u);
+    EXPECT_EQ(report.triangles, 398u);
+    EXPECT_EQ(report.describe(), "triangulated 1 polygon (0 concave, 1 fanned: ear search too long)");
 }
 
 } // namespace

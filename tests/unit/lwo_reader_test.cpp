@@ -342,6 +342,11 @@ const BadInput kBadInputs[] = {
     {"header cut", [] { return lengthOnly("FORM\0\0\0\4LW"); }, "ends inside its FORM header"},
     {"FORM size past the data", [] { return withFormSize(quadObject().finish(), 4000); },
      "has a FORM size beyond the end of the file"},
+    // A writer that never filled in the size; the type alone needs 4.
+    {"FORM size 0", [] { return lengthOnly("FORM\0\0\0\0LWO2"); },
+     "has a FORM size too small to hold its type"},
+    {"FORM size 3", [] { return withFormSize(quadObject().finish(), 3); },
+     "has a FORM size too small to hold its type"},
     {"chunk size past the FORM",
      [] { return LwoWriter().beginChunk("TAGS").s0("Skin").end().u4(0x50544147).u4(100).finish(); },
      "Chunk PTAG in obj.lwo runs past the end of the FORM!"},

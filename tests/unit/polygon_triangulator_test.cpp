@@ -170,5 +170,35 @@ TEST(PolygonTriangulatorTest, PolygonsWithoutEarsOrPlaneAreFannedAndTooSmallOnes
     EXPECT_TRUE(none.empty());
 }
 
+// A band wound tightly round itself hides each next ear behind a whole turn of corners, so clipping
+// it costs time in the cube of its corners; past the step budget the search gives up for the fan,
+// while the same shape with fewer turns is still clipped.
+TEST(PolygonTriangulatorTest, EarSearchPastItsBudgetFallsBackToTheFan) {
+    const auto spiral = [](int corners, double turns) {
+        std::vector<P2> polygon(static_cast<std::size_t>(corners));
+        const int half = corners / 2;
+        for (int i = 0; i < half; ++i) {
+            const double angle = turns * 2 * std::numbers::pi * i / (half - 1);
+            const double inner = 1 + angle, outer = inner + 3;
+            polygon[static_cast<std::size_t>(i)] = {inner * std::cos(angle), inner * std::sin(angle)};
+            polygon[static_cast<std::size_t>(corners - 1 - i)] = {outer * std::cos(angle),
+                                                                  outer * std::sin(angle)};
+        }
+        return polygon;
+    };
+    PolygonTriangulator triangulator;
+    Triangles loose;
+    EXPECT_EQ(triangulator.split(placed(spiral(400, 3)), loose), Outcome::Concave);
+    EXPECT_EQ(loose.size(), 398u);
+
+    const std::vector<P2> tight = spiral(400, 16);
+    Triangles triangles{{9, 9, 9}};
+    EXPECT_EQ(triangulator.split(placed(tight), triangles), Outcome::Cut);
+    Triangles expected{{9, 9, 9}};
+    for (std::uint32_t i = 1; i + 1 < tight.size(); ++i)
+        expected.push_back({0, i, i + 1});
+    EXPECT_EQ(triangles, expected);
+}
+
 } // namespace
 } // namespace ostrel

@@ -7,9 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <linux/fs.h>
+#include <optional>
 #include <sstream>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace ostrel {
 namespace {
@@ -19,6 +26,36 @@ using test::bytesOf;
 using test::member;
 
 using test::RunResult;
+
+// Marks a file immutable for as long as it lives, so that even the super-user may not write it;
+// false from marked() where the file system or the process cannot.
+class ImmutableFile {
+  public:
+    explicit ImmutableFile(const std::filesystem::path& path) : path_(path) { marked_ = set(true); }
+    ~ImmutableFile() {
+        if (marked_)
+            set(false);
+    }
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    bool marked() const { return marked_; }
+
+  private:
+    bool set(bool on) const {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+
+    std::filesystem::path path_;
+    bool marked_ = false;
+};
 
 class ToolTest : public ::testing::Test {
   protected:
@@ -189,16 +226,81 @@ TEST_F(ToolTest, FixNeverWritesOverAnInputOrTwoInputsIntoOneFile) {
     }
 }
 
-TEST_F(ToolTest, FixReportsAMalformedObjectAndStillWritesTheOthers) {
+// Each malformed object gets one line naming it and the reason, and the files after it are still
+// written; a FORM size too small for its own type (a writer that never filled it in) is one of them.
+TEST_F(ToolTest, FixReportsEachMalformedObjectAndStillWritesTheOthers) {
     LwoWriter broken;
     broken.layer(0).points({{0, 0, 0}}).polygons({{0, 1, 2}});
     work_.write("broken.lwo", broken.finish());
+    std::vector<std::string> args{"fix", work_.file("broken.lwo")};
+    std::string expectedErr = "ostrel-tool: " + work_.file("broken.lwo") +
+                              ": not fixed: a polygon has a corner beyond its layer's points\n";
+    for (std::uint8_t size = 0; size < 4; ++size) {
+        const std::string name = "size" + std::to_string(size) + ".lwo";
+        work_.write(name, Bytes{'F', 'O', 'R', 'M', 0, 0, 0, size, 'L', 'W', 'O', '2'});
+        args.push_back(work_.file(name));
+        expectedErr += "ostrel-tool: " + work_.file(name) + ": not fixed: its FORM size " +
+                       std::to_string(size) + " is too small to hold even the LWO2 type\n";
+    }
     work_.write("other.txt", bytesOf("x"));
-    const RunResult result =
-        run({"fix", work_.file("broken.lwo"), work_.file("other.txt"), "-o", work_.file("out")});
-    expectErrorLines(result, "broken.lwo: not fixed: a polygon has a corner beyond its layer's points");
+    args.insert(args.end(), {work_.file("other.txt"), "-o", work_.file("out")});
+
+    const RunResult result = run(args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, expectedErr);
     EXPECT_EQ(result.out, work_.file("other.txt") + ": unchanged\n");
+    EXPECT_EQ(test::readText(work_.path() / "out/other.txt"), "x");
     EXPECT_FALSE(std::filesystem::exists(work_.path() / "out/broken.lwo"));
+    EXPECT_FALSE(std::filesystem::exists(work_.path() / "out/size0.lwo"));
+}
+
+// --force replaces existing files, but an output that is a folder, a link or a file that may not be
+// written is refused before the first file is written, so no output is left half replaced.
+TEST_F(ToolTest, FixForceRefusesOutputsItCannotReplaceBeforeWritingAny) {
+    namespace fs = std::filesystem;
+    fs::create_directories(work_.path() / "in");
+    work_.write("in/a.txt", bytesOf("new a"));
+    work_.write("in/b.txt", bytesOf("new b"));
+    work_.write("elsewhere.txt", bytesOf("kept"));
+    const fs::path b = work_.path() / "out/b.txt";
+    const struct {
+        const char* kind;
+        std::function<void()> make;
+        std::string message;
+    } cases[] = {
+        {"folder", [&] { fs::create_directories(b); }, b.string() + " is a folder; fix replaces only files"},
+        {"link", [&] { fs::create_symlink(work_.path() / "elsewhere.txt", b); },
+         b.string() + " is a symbolic link; fix does not write through it"},
+        // Opening a pipe with no reader to write it would wait for ever.
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(b.c_str(), 0644), 0); },
+         b.string() + " is not a regular file; fix replaces only files"},
+        {"unwritable",
+         [&] {
+             work_.write("out/b.txt", bytesOf("old b"));
+             fs::permissions(b, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         "cannot overwrite " + b.string() + ": "},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(work_.path() / "out");
+        fs::create_directories(work_.path() / "out");
+        work_.write("out/a.txt", bytesOf("old a"));
+        c.make();
+        // The super-user writes whatever the mode says; an immutable file stops it too.
+        std::optional<ImmutableFile> immutable;
+        if (fs::is_regular_file(fs::symlink_status(b)) && ::geteuid() == 0)
+            immutable.emplace(b);
+        if (fs::is_regular_file(fs::symlink_status(b)) && ::access(b.c_str(), W_OK) == 0) {
+            ADD_FAILURE() << "could not make a file this test may not write";
+            continue;
+        }
+        const RunResult result = run({"fix", work_.file("in"), "-o", work_.file("out"), "--force"});
+        EXPECT_EQ(result.exitCode, 1) << c.kind;
+        EXPECT_EQ(result.err.rfind("ostrel-tool: " + c.message, 0), 0u) << c.kind << ": " << result.err;
+        EXPECT_EQ(result.out, "") << c.kind;
+        EXPECT_EQ(test::readText(work_.path() / "out/a.txt"), "old a") << c.kind;
+    }
+    EXPECT_EQ(test::readText(work_.path() / "elsewhere.txt"), "kept");
 }
 
 TEST_F(ToolTest, UsageErrorsExitWithTwo) {
