@@ -120,11 +120,13 @@ TEST_F(ToolSceneTest, CheckFailsAScenePlacingAnObjectWithTooSmallAFormAndGoesOn)
     args.push_back("SHOW.LWS");
     const test::RunResult result = run(args);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.out.rfind("SIZE0.LWS: FAILED\nSIZE1.LWS: FAILED\nSIZE2.LWS: FAILED\nSIZE3.LWS: FAILED\n"
-                               "SHOW.LWS: ok",
-                               0),
-              0u)
-        << result.out;
+    std::string expected;
+    for (int size = 0; size < 4; ++size) {
+        const std::string n = std::to_string(size);
+        expected += "SIZE" + n + ".LWS: FAILED\nSIZE" + n + ".LWS:3: 'size" + n +
+                    ".lwo' is not an LWO2 object: the scene does not load\n";
+    }
+    EXPECT_EQ(result.out.rfind(expected + "SHOW.LWS: ok", 0), 0u) << result.out;
     EXPECT_NE(result.err.find("size0.lwo has a FORM size too small to hold its type"), std::string::npos)
         << result.err;
     EXPECT_EQ(result.err.find("hint"), std::string::npos) << result.err;
