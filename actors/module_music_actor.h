@@ -2,7 +2,7 @@
 // looped while it plays, its volume keyed on the null's scale X (1 = volume 40, 2.5 = full).
 #pragma once
 
-#include "actors/actor.h"
+#include "scene/actor.h"
 #include "script/music.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "actors/music_volume_actor.h"
 
-#include "lightwave/lws_scanner.h"
 #include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 #include "script/script_context.h"
 

@@ -3,7 +3,7 @@
 // slot is one number shared by every ACTMVOL of the running script, set by the one parsed last.
 #pragma once
 
-#include "actors/actor.h"
+#include "scene/actor.h"
 
 #include <string_view>
 

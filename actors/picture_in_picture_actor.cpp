@@ -1,8 +1,8 @@
 #include "actors/picture_in_picture_actor.h"
 
-#include "lightwave/lws_scanner.h"
 #include "runtime/debug_log.h"
 #include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 #include "textures/texture.h"
 

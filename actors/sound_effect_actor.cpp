@@ -1,9 +1,9 @@
 #include "actors/sound_effect_actor.h"
 
 #include "datafile/vfs.h"
-#include "lightwave/lws_scanner.h"
 #include "runtime/debug_log.h"
 #include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 
 #include <algorithm>

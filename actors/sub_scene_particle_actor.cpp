@@ -2,9 +2,9 @@
 
 #include "anim/matrix4.h"
 #include "datafile/vfs.h"
-#include "lightwave/lws_scanner.h"
 #include "runtime/debug_log.h"
 #include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/mesh_draw.h"
 #include "scene/scene.h"
 

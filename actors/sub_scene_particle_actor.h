@@ -9,8 +9,8 @@
 // time offsets are drawn from the System's random sequence when the null's line is read.
 #pragma once
 
-#include "actors/actor.h"
 #include "anim/vector3.h"
+#include "scene/actor.h"
 
 #include <cstdint>
 #include <memory>

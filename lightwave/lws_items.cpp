@@ -5,9 +5,9 @@
 #include "datafile/vfs.h"
 #include "lightwave/lwo_reader.h"
 #include "lightwave/lws_reader.h"
-#include "lightwave/lws_scanner.h"
 #include "runtime/debug_log.h"
 #include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 
 #include <new>

@@ -5,9 +5,9 @@
 // key line writes outside its envelope. An oscillator line needs eight number lines after it.
 #include "anim/envelope.h"
 #include "lightwave/lws_reader.h"
-#include "lightwave/lws_scanner.h"
 #include "runtime/debug_log.h"
 #include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 
 #include <array>

@@ -3,9 +3,9 @@
 #include "lightwave/lws_reader.h"
 
 #include "datafile/vfs.h"
-#include "lightwave/lws_scanner.h"
 #include "runtime/debug_log.h"
 #include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "lightwave/lws_scanner.h"
 #include "lws_test_support.h"
+#include "scene/lws_scanner.h"
 
 #include <cmath>
 #include <optional>
