@@ -121,12 +121,12 @@ void System::stopForSignal(int signal) {
 }
 
 void System::demoThread() {
-    if (!setUpDisplay(*this)) {
+    if (!setUpDisplay(window_, config_, font_)) {
         flags_.store(kDemoThreadDone);
         return;
     }
     const auto release = [this] {
-        releaseDisplay(*this);
+        releaseDisplay(window_, config_, font_);
         if (done_ != nullptr)
             done_();
     };
