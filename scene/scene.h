@@ -9,6 +9,7 @@
 #include "scene/light.h"
 #include "scene/object.h"
 #include "scene/surface.h"
+#include "textures/texture_user.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,7 @@ namespace ostrel {
 class System;
 class VFS;
 
-class Scene {
+class Scene : public TextureUser {
   public:
     Scene() = default;
     Scene(const Scene&) = delete;
@@ -67,6 +68,10 @@ class Scene {
     Object* findObjectByFile(std::string_view fileName) const;
     Object* findObjectByFileAndLayer(std::string_view fileName, std::uint32_t layer) const;
     Surface* findSurfaceByName(std::string_view name) const;
+
+    // The texture cache's load pass (scene_textures.cpp).
+    void resolveLayers(const TextureCache& cache) override;
+    void combineSurfaces() override;
 
     // Frees every element with all it owns, in the order preparation arrays, oscillators,
     // objects, surfaces, cameras, lights. Needs the context the objects' display lists were made in.

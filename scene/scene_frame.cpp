@@ -39,7 +39,7 @@ void Scene::registerWith(System& system) {
     if (owner != nullptr)
         return;
     owner = &system;
-    system.textureCache().registerScene(this);
+    system.textureCache().registerUser(this);
 }
 
 bool Scene::Load(const VFS& vfs, std::string_view name) {

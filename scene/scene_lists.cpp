@@ -33,7 +33,7 @@ template <class List> void freeList(List& list) {
 
 Scene::~Scene() {
     if (owner != nullptr)
-        owner->textureCache().unregisterScene(this);
+        owner->textureCache().unregisterUser(this);
     destroyLists();
 }
 

@@ -26,7 +26,7 @@ TEST(SceneFrame, RegistersOnce) {
     scene.registerWith(system);
     scene.registerWith(system);
     EXPECT_EQ(scene.owner, &system);
-    EXPECT_EQ(system.textureCache().scenes().size(), 1u);
+    EXPECT_EQ(system.textureCache().users().size(), 1u);
 }
 
 TEST(SceneFrame, CameraTargetLagsOneFrameBehindTheObject) {
