@@ -3,7 +3,7 @@
 #pragma once
 
 #include "scene/actor.h"
-#include "script/music.h"
+#include "scene/music.h"
 
 #include <cstdint>
 #include <memory>

@@ -138,7 +138,6 @@ void System::demoThread() {
     if (!finished) {
         // What the script held (scenes, music, the datafile) is left to the process's end; its
         // context went with the jump.
-        script_ = nullptr;
         reportCrash(guard.report());
         release();
     }

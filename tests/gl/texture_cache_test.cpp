@@ -2,8 +2,8 @@
 #include "datafile/vfs.h"
 #include "platform/offscreen_context.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 #include "tests/gl/texture_test_support.h"
 #include "textures/image_combine.h"
 #include "textures/texture_cache.h"
@@ -356,12 +356,12 @@ TEST_F(TextureCacheTest, AFailedDecodeOnEitherSideCombinesNothing) {
 TEST_F(TextureCacheTest, ADestroyedSceneIsNotVisitedByALaterLoad) {
     addPng("wall.png", colourPicture(4, {10, 20, 30, 255}));
     mount();
-    System system;
+    SceneServiceParts parts;
     auto gone = std::make_unique<Scene>();
-    gone->owner = &system;
+    gone->services = &parts.services;
     Scene kept;
-    kept.owner = &system;
-    TextureCache& engineCache = system.textureCache();
+    kept.services = &parts.services;
+    TextureCache& engineCache = parts.textureCache;
     engineCache.registerUser(gone.get());
     engineCache.registerUser(&kept);
     Surface* goneSurface = gone->newSurface();
