@@ -8,7 +8,7 @@
 #include "actors/sound_effect_actor.h"
 #include "actors/sprite_animation_actor.h"
 #include "actors/sub_scene_particle_actor.h"
-#include "lightwave/lws_scanner.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 
 #include <algorithm>

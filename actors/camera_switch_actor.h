@@ -3,7 +3,7 @@
 // reads the current camera between this actor and the next frame sees the switch.
 #pragma once
 
-#include "actors/actor.h"
+#include "scene/actor.h"
 
 #include <cstdint>
 #include <string_view>

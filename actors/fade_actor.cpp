@@ -1,6 +1,6 @@
 #include "actors/fade_actor.h"
 
-#include "lightwave/lws_scanner.h"
+#include "scene/lws_scanner.h"
 #include "scene/object.h"
 
 #include <GL/gl.h>

@@ -2,7 +2,7 @@
 // (0 draws nothing, 1 is the pure colour; other values go to OpenGL as they are).
 #pragma once
 
-#include "actors/actor.h"
+#include "scene/actor.h"
 
 #include <cstdint>
 #include <string_view>

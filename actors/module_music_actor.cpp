@@ -1,9 +1,8 @@
 #include "actors/module_music_actor.h"
 
 #include "datafile/vfs.h"
-#include "lightwave/lws_scanner.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 
 #include <cmath>
@@ -22,13 +21,13 @@ bool ModuleMusicActor::Parse(std::string_view text, const VFS& vfs, Scene& scene
     }
     scan.integer(order_);
     const VfsFile* file = vfs.Find(fileName);
-    if (file == nullptr || scene.owner == nullptr) {
+    if (file == nullptr || scene.services == nullptr) {
         OSTREL_LOG(DebugLog::kError,
                    "NULL(ModuleMusicActor::Parse) - Module \"%s\" not found, the actor stays silent!",
                    fileName.c_str());
         return false;
     }
-    music_ = std::make_unique<Music>(scene.owner->sound());
+    music_ = std::make_unique<Music>(*scene.services->sound);
     music_->Load(*file);
     playing_ = false;
     return true;

@@ -2,8 +2,8 @@
 // looped while it plays, its volume keyed on the null's scale X (1 = volume 40, 2.5 = full).
 #pragma once
 
-#include "actors/actor.h"
-#include "script/music.h"
+#include "scene/actor.h"
+#include "scene/music.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,16 +1,15 @@
 #include "actors/music_volume_actor.h"
 
-#include "lightwave/lws_scanner.h"
-#include "runtime/system.h"
+#include "scene/lws_scanner.h"
+#include "scene/music_slots.h"
 #include "scene/scene.h"
-#include "script/script_context.h"
 
 namespace ostrel {
 
 namespace {
 
-ScriptContext* scriptOf(const Scene* scene) {
-    return scene != nullptr && scene->owner != nullptr ? scene->owner->script() : nullptr;
+MusicSlots* musicSlotsOf(const Scene* scene) {
+    return scene != nullptr && scene->services != nullptr ? scene->services->musicSlots : nullptr;
 }
 
 } // namespace
@@ -18,8 +17,8 @@ ScriptContext* scriptOf(const Scene* scene) {
 bool MusicVolumeActor::Parse(std::string_view text, const VFS&, Scene& scene) {
     LwsScanner scan(text);
     std::int32_t slot = 0;
-    if (ScriptContext* script = scriptOf(&scene); script != nullptr && scan.integer(slot))
-        script->musicVolumeSlot = slot;
+    if (MusicSlots* slots = musicSlotsOf(&scene); slots != nullptr && scan.integer(slot))
+        slots->volumeSlot = slot;
     lastVolume_ = -2.0f;
     return true;
 }
@@ -28,16 +27,13 @@ void MusicVolumeActor::Render(Object& item, float) {
     const float volume = item.scale.x;
     if (volume == lastVolume_)
         return;
-    ScriptContext* script = scriptOf(item.scene);
-    if (script == nullptr)
+    MusicSlots* slots = musicSlotsOf(item.scene);
+    if (slots == nullptr)
         return;
-    const std::int32_t slot = script->musicVolumeSlot;
-    if (slot < 0 || static_cast<std::size_t>(slot) >= script->musicSlots.size())
+    const std::unique_ptr<Music>* music = slots->at(slots->volumeSlot);
+    if (music == nullptr || !*music)
         return;
-    Music* music = script->musicSlots[static_cast<std::size_t>(slot)].get();
-    if (music == nullptr)
-        return;
-    music->setVolume(truncToInt32(40.0f * volume));
+    (*music)->setVolume(truncToInt32(40.0f * volume));
     lastVolume_ = volume;
 }
 

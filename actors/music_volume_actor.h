@@ -3,7 +3,7 @@
 // slot is one number shared by every ACTMVOL of the running script, set by the one parsed last.
 #pragma once
 
-#include "actors/actor.h"
+#include "scene/actor.h"
 
 #include <string_view>
 
@@ -16,7 +16,8 @@ class MusicVolumeActor : public Actor {
   public:
     // text: "SLOT". Overwrites the shared slot number when one is given; always true.
     bool Parse(std::string_view text, const VFS& vfs, Scene& scene);
-    // Nothing changes while no script runs, or the shared slot is outside 0 to 127 or empty.
+    // Nothing changes while the scene has no music slots (no script runs), or the shared slot is
+    // outside 0 to 127 or empty.
     void Render(Object& item, float time) override;
     void Delete() override {}
 

@@ -1,8 +1,7 @@
 #include "actors/picture_in_picture_actor.h"
 
-#include "lightwave/lws_scanner.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 #include "textures/texture.h"
 
@@ -43,7 +42,7 @@ bool PictureInPictureActor::Parse(std::string_view text, const VFS&, Scene& scen
 
 void PictureInPictureActor::Render(Object& item, float time) {
     if (surface_ == nullptr || surface_->transparency >= 1.0f || scene_ == nullptr ||
-        scene_->owner == nullptr)
+        scene_->services == nullptr)
         return;
     Scene& scene = *scene_;
     const Camera* main = scene.currentCamera;
@@ -59,7 +58,7 @@ void PictureInPictureActor::Render(Object& item, float time) {
     scene.renderWithCamera(time, picture);
     copyIntoTexture();
     // The main camera's drawing area again: the centred band of the letterbox, or the whole canvas.
-    const double height = scene.owner->config().height;
+    const double height = scene.services->canvas.height;
     glViewport(0, static_cast<GLint>(std::trunc((height - main->viewportHeight) * 0.5)),
                static_cast<GLsizei>(main->viewportWidth), static_cast<GLsizei>(main->viewportHeight));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -80,7 +79,7 @@ void PictureInPictureActor::copyIntoTexture() const {
     GLint textureHeight = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
-    const EngineConfig& canvas = scene_->owner->config();
+    const CanvasLayout& canvas = scene_->services->canvas;
     const GLsizei width = std::min({size_, textureWidth, canvas.width});
     const GLsizei height = std::min({size_, textureHeight, canvas.height - kPictureRow});
     if (width > 0 && height > 0)

@@ -5,7 +5,7 @@
 // first; 0, negative or above the count: camera 1).
 #pragma once
 
-#include "actors/actor.h"
+#include "scene/actor.h"
 
 #include <cstdint>
 #include <string_view>

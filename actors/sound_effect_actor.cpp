@@ -1,9 +1,9 @@
 #include "actors/sound_effect_actor.h"
 
 #include "datafile/vfs.h"
-#include "lightwave/lws_scanner.h"
+#include "platform/sound.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 
 #include <algorithm>
@@ -18,13 +18,13 @@ bool SoundEffectActor::Parse(std::string_view text, const VFS& vfs, Scene& scene
     std::string fileName;
     // Without a name there is no file to look for: an empty name would match the first file of all.
     const VfsFile* file = scan.word(fileName) ? vfs.Find(fileName) : nullptr;
-    if (file == nullptr || scene.owner == nullptr) {
+    if (file == nullptr || scene.services == nullptr) {
         OSTREL_LOG(DebugLog::kError,
                    "NULL(SoundEffectActor::Parse) - Sample \"%s\" not found, the actor stays silent!",
                    fileName.c_str());
         return false;
     }
-    sound_ = &scene.owner->sound();
+    sound_ = scene.services->sound;
     // A member that failed to load may claim more bytes than it holds.
     const std::size_t size = std::min<std::size_t>(file->size, file->data.size());
     sample_ = sound_->sampleLoad(std::span<const std::uint8_t>(file->data.data(), size), kMaxVoices);

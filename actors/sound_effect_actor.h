@@ -2,7 +2,7 @@
 // trunc(|scale X| * 50); moving scale Y back above -1 stops every voice of it and re-arms the trigger.
 #pragma once
 
-#include "actors/actor.h"
+#include "scene/actor.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,10 +1,10 @@
 #include "actors/sprite_animation_actor.h"
 
-#include "lightwave/lws_scanner.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 #include "textures/texture.h"
+#include "textures/texture_cache.h"
 
 #include <GL/gl.h>
 
@@ -55,8 +55,8 @@ bool SpriteAnimationActor::Parse(std::string_view text, const VFS&, Scene& scene
         frames_[i].colourName = spriteFrameName(colourPattern, i + 1);
         frames_[i].alphaName = spriteFrameName(alphaPattern, i + 1);
     }
-    if (scene.owner != nullptr) {
-        TextureCache& cache = scene.owner->textureCache();
+    if (scene.services != nullptr) {
+        TextureCache& cache = *scene.services->textureCache;
         for (const Frame& frame : frames_)
             cache.requestImage(frame.colourName);
         for (const Frame& frame : frames_)

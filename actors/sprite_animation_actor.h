@@ -8,7 +8,7 @@
 // A pattern without "#" names the same image for every frame.
 #pragma once
 
-#include "actors/actor.h"
+#include "scene/actor.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,12 @@
 #include "actors/sub_scene_particle_actor.h"
 
+#include "actors/actor_factory.h"
 #include "anim/matrix4.h"
+#include "anim/random_sequence.h"
 #include "datafile/vfs.h"
-#include "lightwave/lws_scanner.h"
+#include "lightwave/lws_reader.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/mesh_draw.h"
 #include "scene/scene.h"
 
@@ -77,7 +79,7 @@ bool SubSceneParticleActor::Parse(std::string_view text, const VFS& vfs, Scene& 
     const auto particleCount = static_cast<std::uint32_t>(count);
     if (particleCount > kMaxParticles)
         return refuse("More than 100000 copies asked for", fileName);
-    if (scene.owner == nullptr)
+    if (scene.services == nullptr)
         return refuse("Scene not registered", fileName);
     if (nestingOf(scene) + 1 > kMaxNesting)
         return refuse("Sub-scenes nest more than 8 deep", fileName);
@@ -86,8 +88,8 @@ bool SubSceneParticleActor::Parse(std::string_view text, const VFS& vfs, Scene& 
 
     subScene_ = std::make_unique<Scene>();
     subScene_->parentScene = &scene;
-    subScene_->registerWith(*scene.owner);
-    if (!subScene_->Load(vfs, fileName))
+    subScene_->attach(*scene.services);
+    if (!LwsReader::Load(vfs, fileName, *subScene_, CreateActor))
         return refuse("Sub-scene does not load", fileName);
     // Time offsets are taken modulo the whole last frame and copies loop over it.
     if (!(subScene_->previewLastFrame >= 1.0f))
@@ -99,7 +101,7 @@ bool SubSceneParticleActor::Parse(std::string_view text, const VFS& vfs, Scene& 
 }
 
 void SubSceneParticleActor::fillParticles(Scene& scene) {
-    RandomSequence& random = scene.owner->randomSequence();
+    RandomSequence& random = *scene.services->random;
     const auto r255 = [&random] { return static_cast<float>(random.next() % 255); };
     // Every draw is below 32768, so a longer range takes it whole.
     const float last = subScene_->previewLastFrame;

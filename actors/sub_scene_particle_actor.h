@@ -4,13 +4,14 @@
 // sub-scene's preview range. They are drawn after the main scene's meshes, through its camera and
 // lights, from the start frame up to (not including) the end frame.
 //
-// The sub-scene is loaded and prepared inside the main scene's load, registered with the same System
-// and texture cache; only its objects' motion and opaque faces are used. Scatter, velocities and
-// time offsets are drawn from the System's random sequence when the null's line is read.
+// The sub-scene is loaded and prepared inside the main scene's load, attached to the same services
+// (and so to the same texture cache); only its objects' motion and opaque faces are used. Scatter,
+// velocities and time offsets are drawn from the services' random sequence when the null's line is
+// read.
 #pragma once
 
-#include "actors/actor.h"
 #include "anim/vector3.h"
+#include "scene/actor.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,15 +3,17 @@
 // objects with the same motion, each frame on the offscreen context at 640 x 480. Prints both frame
 // times, their ratio (the swarm should stay within 1.25 of the plain scene) and the share of each
 // frame spent in the engine's own work (motion, matrices) rather than in OpenGL.
+#include "actors/actor_factory.h"
 #include "actors/sub_scene_particle_actor.h"
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
 #include "lightwave/lwo_writer.h"
+#include "lightwave/lws_reader.h"
 #include "lightwave/lws_writer.h"
 #include "platform/offscreen_context.h"
 #include "runtime/display.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 
 #include <GL/gl.h>
 
@@ -126,10 +128,10 @@ double secondsSince(Clock::time_point start) {
 }
 
 // Seconds per frame over a run of kFrames frames.
-double runSeconds(ostrel::System& system, ostrel::Scene& scene) {
+double runSeconds(ostrel::Scene& scene) {
     const Clock::time_point start = Clock::now();
     for (int frame = 0; frame < kFrames; ++frame) {
-        system.Clear();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         scene.render(static_cast<float>(frame));
         glFinish();
     }
@@ -137,15 +139,14 @@ double runSeconds(ostrel::System& system, ostrel::Scene& scene) {
 }
 
 // Runs of both scenes in turn, so a machine busy with other work slows both alike; the median run.
-void frameSeconds(ostrel::System& system, ostrel::Scene& swarm, ostrel::Scene& plain, double& swarmSeconds,
-                  double& plainSeconds) {
+void frameSeconds(ostrel::Scene& swarm, ostrel::Scene& plain, double& swarmSeconds, double& plainSeconds) {
     // The first run compiles the display lists; it is not part of the steady state.
-    runSeconds(system, swarm);
-    runSeconds(system, plain);
+    runSeconds(swarm);
+    runSeconds(plain);
     std::vector<double> swarmRuns, plainRuns;
     for (int run = 0; run < kRuns; ++run) {
-        swarmRuns.push_back(runSeconds(system, swarm));
-        plainRuns.push_back(runSeconds(system, plain));
+        swarmRuns.push_back(runSeconds(swarm));
+        plainRuns.push_back(runSeconds(plain));
     }
     std::sort(swarmRuns.begin(), swarmRuns.end());
     std::sort(plainRuns.begin(), plainRuns.end());
@@ -188,15 +189,14 @@ int coveredPercent(int width, int height) {
 } // namespace
 
 int main() {
-    ostrel::System system;
-    system.setConfig(ostrel::EngineConfig{});
+    ostrel::SceneServiceParts parts; // the compiled-in canvas: 640 x 480 with the letterbox
+    const int width = parts.services.canvas.width, height = parts.services.canvas.height;
     ostrel::OffscreenContext context;
-    if (!context.create(system.config().width, system.config().height)) {
+    if (!context.create(width, height)) {
         std::fprintf(stderr, "bench_particles: no offscreen OpenGL context\n");
         return 1;
     }
     ostrel::applyDefaultGLState();
-    const int width = system.config().width, height = system.config().height;
     ostrel::VFS vfs[2];
     std::unique_ptr<ostrel::Scene> scenes[2];
     const char* names[2] = {"SWARM.LWS", "PLAIN.LWS"};
@@ -207,8 +207,8 @@ int main() {
             return 1;
         }
         scenes[i] = std::make_unique<ostrel::Scene>();
-        scenes[i]->registerWith(system);
-        if (!scenes[i]->Load(vfs[i], names[i])) {
+        scenes[i]->attach(parts.services);
+        if (!ostrel::LwsReader::Load(vfs[i], names[i], *scenes[i], ostrel::CreateActor)) {
             std::fprintf(stderr, "bench_particles: %s does not load\n", names[i]);
             return 1;
         }
@@ -225,9 +225,9 @@ int main() {
     ostrel::resetLights();
 
     double swarmFrame = 0.0, plainFrame = 0.0;
-    frameSeconds(system, *scenes[0], *scenes[1], swarmFrame, plainFrame);
+    frameSeconds(*scenes[0], *scenes[1], swarmFrame, plainFrame);
     const int plainCovered = coveredPercent(width, height);
-    system.Clear();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scenes[0]->render(static_cast<float>(kFrames - 1));
     const int swarmCovered = coveredPercent(width, height);
     const double swarmEngine = engineSeconds(*scenes[0], actor->subScene());
@@ -247,6 +247,6 @@ int main() {
         scene->destroy();
         scene.reset();
     }
-    system.textureCache().release();
+    parts.textureCache.release();
     return 0;
 }

@@ -6,9 +6,9 @@
 #include "datafile/vfs.h"
 #include "platform/offscreen_context.h"
 #include "runtime/display.h"
-#include "runtime/system.h"
 #include "scene/mesh_precalc.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 #include "scene/surface_state.h"
 
 #include <GL/gl.h>
@@ -39,7 +39,7 @@ std::unique_ptr<ostrel::Envelope> ramp(float from, float to) {
 }
 
 // Objects on a 10 x 6 raster in front of the camera, each turning about its own axis.
-void buildScene(ostrel::Scene& scene, ostrel::System& system) {
+void buildScene(ostrel::Scene& scene, const ostrel::CanvasLayout& canvas) {
     std::vector<ostrel::Surface*> surfaces;
     for (int i = 0; i < 3; ++i) {
         ostrel::Surface* surface = scene.newSurface();
@@ -72,7 +72,7 @@ void buildScene(ostrel::Scene& scene, ostrel::System& system) {
         }
     }
     ostrel::Camera* camera = scene.newCamera();
-    camera->setup(system);
+    camera->setup(canvas);
     for (int i = 0; i < 2; ++i) {
         ostrel::Light* light = scene.newLight();
         light->index = i;
@@ -102,34 +102,34 @@ double secondsSince(Clock::time_point start) {
 } // namespace
 
 int main() {
-    ostrel::System system;
-    system.setConfig(ostrel::EngineConfig{});
+    ostrel::SceneServiceParts parts; // the compiled-in canvas: 640 x 480 with the letterbox
+    const ostrel::CanvasLayout& canvas = parts.services.canvas;
     ostrel::OffscreenContext context;
-    if (!context.create(system.config().width, system.config().height)) {
+    if (!context.create(canvas.width, canvas.height)) {
         std::fprintf(stderr, "bench_render: no offscreen OpenGL context\n");
         return 1;
     }
     ostrel::applyDefaultGLState();
     ostrel::VFS vfs;
     auto scene = std::make_unique<ostrel::Scene>();
-    scene->registerWith(system);
-    buildScene(*scene, system);
+    scene->attach(parts.services);
+    buildScene(*scene, canvas);
     scene->Precalc(vfs);
     ostrel::resetLights();
 
     // The first frame compiles the display lists; it is not part of the steady state.
-    system.Clear();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scene->render(0.0f);
     glFinish();
 
     const Clock::time_point start = Clock::now();
     for (int frame = 0; frame < kFrames; ++frame) {
-        system.Clear();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         scene->render(static_cast<float>(frame));
         glFinish();
     }
     const double frameSeconds = secondsSince(start) / kFrames;
-    const int covered = coveredPercent(system.config().width, system.config().height);
+    const int covered = coveredPercent(canvas.width, canvas.height);
 
     // The same frames' engine work alone: everything render does that calls no OpenGL.
     const Clock::time_point cpuStart = Clock::now();

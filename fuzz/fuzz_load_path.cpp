@@ -10,6 +10,7 @@
 #include "platform/offscreen_context.h"
 #include "runtime/engine_config.h"
 #include "runtime/system.h"
+#include "runtime/system_script_host.h"
 #include "script/script_command.h"
 #include "script/script_context.h"
 #include "script/script_runner.h"
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ostrel::fuzz::mountOnOneWorker(vfs, std::vector<std::uint8_t>(data, data + size)))
         return 0;
     {
-        ostrel::ScriptContext context(&system, &vfs);
+        ostrel::SystemScriptHost host(system);
+        ostrel::ScriptContext context(&host, &vfs);
         ostrel::RunScript(context, "SCRIPT.TSS", commands);
         system.textureCache().Load(vfs);
         context.freeSceneSlots();

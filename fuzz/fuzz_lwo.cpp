@@ -5,8 +5,8 @@
 // fuzzer reaches the chunk readers without first guessing the header and its size.
 #include "datafile/vfs_file.h"
 #include "lightwave/lwo_reader.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -59,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The exact-size copy lets the sanitizer catch any read past the file's bytes.
     file.data.shrink_to_fit();
 
-    ostrel::System system; // outlives the scene, which unregisters from it
+    ostrel::SceneServiceParts parts; // outlives the scene, which leaves its texture cache
     ostrel::Scene scene;
-    scene.owner = &system;
+    scene.services = &parts.services;
     ostrel::LwoReader::Load(&file, &scene);
     checkScene(scene);
     return 0;

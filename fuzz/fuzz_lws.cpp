@@ -1,13 +1,14 @@
 // Any bytes as a scene file, mounted beside a small valid object file with two layers and an MDD
-// cache, loaded into a Scene with an owner System: the reader must neither crash nor read outside
+// cache, loaded into a Scene with services attached: the reader must neither crash nor read outside
 // the file, whatever lines, numbers, key counts or paths it meets.
+#include "actors/actor_factory.h"
 #include "datafile/vfs.h"
 #include "fuzz_mount.h"
 #include "lightwave/lwo_writer.h"
 #include "lightwave/lws_reader.h"
-#include "runtime/system.h"
 #include "scene/mdd_writer.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ std::vector<std::uint8_t> objectFile() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ostrel::System system;
+    static ostrel::SceneServiceParts parts;
     static const std::vector<std::uint8_t> object = objectFile();
     static const std::vector<std::uint8_t> cache =
         ostrel::writeMdd({{0, 0, 0, 1, 0, 0, 0, 1, 0}}, 1.0f / 30.0f);
@@ -39,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                           {"wave.mdd", cache}}))
         return 0;
     ostrel::Scene scene;
-    scene.owner = &system;
-    ostrel::LwsReader::Load(vfs, "scene.lws", scene);
+    scene.services = &parts.services;
+    ostrel::LwsReader::Load(vfs, "scene.lws", scene, ostrel::CreateActor);
     // Image requests (a sprite actor makes up to 1998 of them) would pile up from input to input.
-    system.textureCache().release();
+    parts.textureCache.release();
     return 0;
 }

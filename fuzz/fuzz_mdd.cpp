@@ -6,11 +6,11 @@
 #include "fuzz_mount.h"
 #include "lightwave/lwo_reader.h"
 #include "lightwave/lwo_writer.h"
-#include "runtime/system.h"
 #include "scene/mesh_precalc.h"
 #include "scene/object.h"
 #include "scene/point_cache.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 
 #include <cmath>
 #include <cstddef>
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> objectFile() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ostrel::System system;
+    static ostrel::SceneServiceParts parts;
     static const std::vector<std::uint8_t> object = objectFile();
 
     ostrel::VFS vfs;
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             vfs, {{"quad.lwo", object}, {"wave.mdd", std::vector<std::uint8_t>(data, data + size)}}))
         return 0;
     ostrel::Scene scene;
-    scene.owner = &system;
+    scene.services = &parts.services;
     if (!ostrel::LwoReader::Load(vfs.Find("quad.lwo"), &scene) || scene.objects.empty())
         __builtin_trap(); // the object is valid; only the cache comes from the input
     ostrel::Object& target = *scene.objects.front();

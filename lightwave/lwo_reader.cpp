@@ -5,7 +5,6 @@
 #include "datafile/vfs_file.h"
 #include "lightwave/lwo_format.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
 
 namespace ostrel {
@@ -177,7 +176,7 @@ void LwoReader::noteCut(const char* routine, std::uint32_t id) {
 }
 
 float LwoReader::framesPerSecond() const {
-    return scene_.owner != nullptr ? scene_.owner->clock().framesPerSecond() : 30.0f;
+    return scene_.services != nullptr ? scene_.services->framesPerSecond : 30.0f;
 }
 
 } // namespace ostrel

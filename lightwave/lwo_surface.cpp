@@ -3,8 +3,8 @@
 #include "lightwave/lwo_format.h"
 #include "lightwave/lwo_reader.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
+#include "textures/texture_cache.h"
 
 namespace ostrel {
 
@@ -61,9 +61,9 @@ void LwoReader::addClip(std::uint32_t index, const std::string& path) {
 const std::string& LwoReader::addImageName(const std::string& path) {
     const std::size_t separator = path.find_last_of("/\\:");
     imageNames_.push_back(separator == std::string::npos ? path : path.substr(separator + 1));
-    // Without a System (tools, tests) there is no cache to fill; the layers still get their names.
-    if (scene_.owner != nullptr)
-        scene_.owner->textureCache().requestImage(imageNames_.back());
+    // Without services (tests) there is no cache to fill; the layers still get their names.
+    if (scene_.services != nullptr)
+        scene_.services->textureCache->requestImage(imageNames_.back());
     return imageNames_.back();
 }
 

@@ -1,6 +1,6 @@
 #include "lightwave/lws_fixer.h"
 
-#include "lightwave/lws_scanner.h"
+#include "scene/lws_scanner.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,13 +1,11 @@
 // Item lines: object layers and their clones, nulls, lights, cameras, parents, pivots, camera and
 // morph targets, object options. A line that names an item of a sort the file has not created yet,
 // or whose fields are missing or malformed, changes nothing and is accepted.
-#include "actors/actor_factory.h"
 #include "datafile/vfs.h"
 #include "lightwave/lwo_reader.h"
 #include "lightwave/lws_reader.h"
-#include "lightwave/lws_scanner.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 
 #include <new>
@@ -91,7 +89,7 @@ bool LwsReader::LoadObjectLayer(std::string_view line) {
 }
 
 bool LwsReader::AddNullObject(std::string_view line) {
-    Object* object = CreateActor(line, vfs_, scene_);
+    Object* object = makeNull_(line, vfs_, scene_);
     if (object == nullptr)
         return true; // the line never fails; lines for this null act on the previous object
     object->itemNumber = nextObjectId_++;
@@ -179,7 +177,7 @@ bool LwsReader::AddCamera(std::string_view) {
         return false;
     }
     camera->itemNumber = nextCameraId_++;
-    camera->setup(system_);
+    camera->setup(services_.canvas);
     currentCamera_ = camera;
     currentKind_ = ItemKind::Camera;
     return true;

@@ -5,9 +5,8 @@
 // key line writes outside its envelope. An oscillator line needs eight number lines after it.
 #include "anim/envelope.h"
 #include "lightwave/lws_reader.h"
-#include "lightwave/lws_scanner.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 
 #include <array>
@@ -159,7 +158,7 @@ bool LwsReader::LW_Oscillator(std::string_view) {
     }
     // Oscillators run at the engine's rate, keys at the scene's; a scene made at 30 frames per
     // second keeps them together.
-    const float rate = system_.clock().framesPerSecond();
+    const float rate = services_.framesPerSecond;
     // A frequency of 0 never completes a cycle; an infinite period makes the oscillator add nothing.
     oscillator->period = w[1] != 0.0f ? rate / w[1] : std::numeric_limits<float>::infinity();
     oscillator->amplitude = w[2];

@@ -2,8 +2,8 @@
 // Precalc loads later; every other plug-in is ignored. These lines act on the latest object whatever
 // item the surrounding lines describe.
 #include "lightwave/lws_reader.h"
-#include "lightwave/lws_scanner.h"
 #include "runtime/debug_log.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 
 #include <new>

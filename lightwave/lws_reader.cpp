@@ -3,9 +3,8 @@
 #include "lightwave/lws_reader.h"
 
 #include "datafile/vfs.h"
-#include "lightwave/lws_scanner.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
+#include "scene/lws_scanner.h"
 #include "scene/scene.h"
 
 #include <algorithm>
@@ -59,9 +58,10 @@ const LwsReader::KeywordHandler LwsReader::kHandlers[] = {
     // whatever later versions add) is accepted and ignored.
 };
 
-bool LwsReader::Load(const VFS& vfs, std::string_view fileName, Scene& scene) {
+bool LwsReader::Load(const VFS& vfs, std::string_view fileName, Scene& scene, NullFactory makeNull) {
+    scene.fileName = fileName;
     const std::string name(fileName);
-    if (scene.owner == nullptr) {
+    if (scene.services == nullptr) {
         OSTREL_LOG(DebugLog::kError, "LWSLDR(Load) - Internal NULL pointer exception in \"%s\"",
                    name.c_str());
         return false;
@@ -73,12 +73,12 @@ bool LwsReader::Load(const VFS& vfs, std::string_view fileName, Scene& scene) {
                    name.c_str());
         return false;
     }
-    LwsReader reader(vfs, scene, *scene.owner, name);
+    LwsReader reader(vfs, scene, makeNull, name);
     return reader.run(*file);
 }
 
-LwsReader::LwsReader(const VFS& vfs, Scene& scene, System& system, std::string_view fileName)
-    : scene_(scene), system_(system), vfs_(vfs), fileName_(fileName) {}
+LwsReader::LwsReader(const VFS& vfs, Scene& scene, NullFactory makeNull, std::string_view fileName)
+    : scene_(scene), services_(*scene.services), makeNull_(makeNull), vfs_(vfs), fileName_(fileName) {}
 
 bool LwsReader::run(const VfsFile& file) {
     const auto bytes = file.bytes();
@@ -195,7 +195,7 @@ bool LwsReader::PC_FramesPerSecond(std::string_view line) {
     if (!scan.word(keyword) || !scan.integer(rate))
         return true;
     scene_.framesPerSecond = static_cast<float>(rate);
-    const float engineRate = system_.clock().framesPerSecond();
+    const float engineRate = services_.framesPerSecond;
     if (static_cast<float>(rate) != engineRate)
         OSTREL_LOG(DebugLog::kInfo,
                    "LWSLDR(PC_FramesPerSecond) - LWS player speed(%i) is not the same as the demo engine "

@@ -5,6 +5,8 @@
 // 255 characters long; every field is scanned inside its line, so no file reads outside its data.
 // A line whose fields are missing or malformed, or that acts on an item of a sort the file has not
 // created yet, changes nothing and is accepted; key lines are the exception (lws_motion.cpp).
+// What a null line makes is the caller's choice: the reader hands the line to the null factory it is
+// given, so it knows nothing of actors.
 #pragma once
 
 #include "scene/item_kind.h"
@@ -19,18 +21,25 @@
 namespace ostrel {
 
 class Scene;
-class System;
 class VFS;
 struct Envelope;
+struct Object;
+struct SceneServices;
 struct VfsFile;
+
+// Makes the null Object of an "AddNullObject" line, with whatever it carries; null when the scene
+// could not make the Object. The engine's is CreateActor (actors/actor_factory.h).
+using NullFactory = Object* (*)(std::string_view line, const VFS& vfs, Scene& scene);
 
 class LwsReader {
   public:
     static constexpr std::size_t kMaxKeyword = 63;
 
-    // False when the scene must be discarded: no owner System, file missing or not LWSC, or a line
-    // failed. What was created before the failure stays in the scene (the caller discards it).
-    static bool Load(const VFS& vfs, std::string_view fileName, Scene& scene);
+    // Reads the file into the scene, whose fileName it sets first; makeNull (never null) makes every
+    // null. False when the scene must be discarded: no services attached, file missing or not LWSC,
+    // or a line failed. What was created before the failure stays in the scene (the caller discards
+    // it).
+    static bool Load(const VFS& vfs, std::string_view fileName, Scene& scene, NullFactory makeNull);
 
   private:
     using Handler = bool (LwsReader::*)(std::string_view line);
@@ -45,7 +54,7 @@ class LwsReader {
         std::int32_t parentNumber = 0;
     };
 
-    LwsReader(const VFS& vfs, Scene& scene, System& system, std::string_view fileName);
+    LwsReader(const VFS& vfs, Scene& scene, NullFactory makeNull, std::string_view fileName);
     bool run(const VfsFile& file);
     bool ParseLine(std::string_view line);
     void ResolveLinks();
@@ -96,7 +105,8 @@ class LwsReader {
     static const KeywordHandler kHandlers[];
 
     Scene& scene_;
-    System& system_;
+    const SceneServices& services_;
+    NullFactory makeNull_;
     const VFS& vfs_;
     std::string fileName_;
     std::string_view text_; // the file after its 9-byte header

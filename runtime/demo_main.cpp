@@ -2,6 +2,7 @@
 
 #include "datafile/vfs.h"
 #include "runtime/system.h"
+#include "runtime/system_script_host.h"
 #include "script/script_context.h"
 #include "script/script_runner.h"
 
@@ -23,7 +24,8 @@ int DemoMain(ControlFlags& flags) {
 }
 
 int RunShow(System& system, VFS& vfs, ControlFlags& flags) {
-    ScriptContext context{&system, &vfs, &flags};
+    SystemScriptHost host(system);
+    ScriptContext context{&host, &vfs, &flags};
     system.sound().setBufferLength(1.0f);
     const bool completed = RunScript(context, "SCRIPT.TSS");
     context.freeSceneSlots();

@@ -1,17 +1,17 @@
 #include "runtime/display.h"
 
 #include "platform/message_box.h"
+#include "platform/window.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
+#include "runtime/engine_config.h"
+#include "runtime/text_font.h"
 
 #include <GL/gl.h>
 
 namespace ostrel {
 
-bool setUpDisplay(System& system) {
+bool setUpDisplay(PlatformWindow& window, const EngineConfig& config, TextFont& font) {
     OSTREL_LOG(DebugLog::kInfo, "SYSTEM(Init) - Initializing OpenGL...");
-    PlatformWindow& window = system.window();
-    const EngineConfig& config = system.config();
     if (!window.createContext(config.bitsPerPixel))
         return false;
     window.show();
@@ -29,15 +29,15 @@ bool setUpDisplay(System& system) {
     }
     window.show();
     applyDefaultGLState();
-    system.font().create();
+    font.create();
     return true;
 }
 
-void releaseDisplay(System& system) {
-    system.font().release();
-    system.window().releaseContext();
-    if (system.config().fullscreen != 0)
-        system.window().restoreDisplayMode();
+void releaseDisplay(PlatformWindow& window, const EngineConfig& config, TextFont& font) {
+    font.release();
+    window.releaseContext();
+    if (config.fullscreen != 0)
+        window.restoreDisplayMode();
 }
 
 void applyDefaultGLState() {

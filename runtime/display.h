@@ -4,11 +4,13 @@
 
 namespace ostrel {
 
-class System;
+class PlatformWindow;
+class TextFont;
+struct EngineConfig;
 
 // False when the context or the screen mode could not be had; whatever was made is released.
-bool setUpDisplay(System& system);
-void releaseDisplay(System& system);
+bool setUpDisplay(PlatformWindow& window, const EngineConfig& config, TextFont& font);
+void releaseDisplay(PlatformWindow& window, const EngineConfig& config, TextFont& font);
 
 // The state every drawing routine starts from; a current context is required.
 void applyDefaultGLState();

@@ -127,12 +127,12 @@ void System::stopForSignal(int signal) {
 }
 
 void System::demoThread() {
-    if (!setUpDisplay(*this)) {
+    if (!setUpDisplay(window_, config_, font_)) {
         flags_.store(kDemoThreadDone);
         return;
     }
     const auto release = [this] {
-        releaseDisplay(*this);
+        releaseDisplay(window_, config_, font_);
         if (done_ != nullptr)
             done_();
     };
@@ -144,7 +144,6 @@ void System::demoThread() {
     if (!finished) {
         // What the script held (scenes, music, the datafile) is left to the process's end; its
         // context went with the jump.
-        script_ = nullptr;
         reportCrash(guard.report());
         release();
     }

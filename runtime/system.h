@@ -1,15 +1,17 @@
-// The one engine object: window, sound, demo clock and (later) the texture pool, plus the two
-// threads. The main thread creates the window, starts sound and then only pumps events; the demo
-// thread owns the OpenGL context and runs the show.
+// The one engine object: window, sound, demo clock, texture pool and the particle actors' random
+// sequence, plus the two threads. The main thread creates the window, starts sound and then only pumps
+// events; the demo thread owns the OpenGL context and runs the show. The script reaches it through a
+// host (system_script_host.h), and the scenes through the services the script hands them.
 #pragma once
 
+#include "anim/random_sequence.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "runtime/control_flags.h"
 #include "runtime/demo_clock.h"
 #include "runtime/engine_config.h"
-#include "runtime/random_sequence.h"
 #include "runtime/text_font.h"
+#include "scene/canvas_layout.h"
 #include "textures/texture_cache.h"
 
 #include <atomic>
@@ -18,7 +20,6 @@
 namespace ostrel {
 
 class FrameTarget;
-struct ScriptContext;
 
 class System {
   public:
@@ -65,18 +66,17 @@ class System {
     // without a window or sound.
     void setConfig(const EngineConfig& config);
     const EngineConfig& config() const { return config_; }
-    std::int32_t letterboxHeight() const { return letterboxHeight_; }
+    // The configured canvas and its letterbox, as cameras and the loading screen lay out their picture.
+    CanvasLayout canvasLayout() const {
+        return {config_.width, config_.height, config_.letterbox != 0, letterboxHeight_};
+    }
     DemoClock& clock() { return clock_; }
     SoundSystem& sound() { return sound_; }
-    PlatformWindow& window() { return window_; }
     TextFont& font() { return font_; }
     TextureCache& textureCache() { return textureCache_; }
     ControlFlags& controlFlags() { return flags_; }
-    // The particle actors' random numbers: one sequence for every scene this System loads.
+    // The particle actors' random numbers: one sequence for every scene the show loads.
     RandomSequence& randomSequence() { return random_; }
-    // The script whose music slots actors steer; null while none runs (tools, most tests).
-    ScriptContext* script() const { return script_; }
-    void setScript(ScriptContext* script) { script_ = script; }
 
   private:
     void demoThread();
@@ -95,7 +95,6 @@ class System {
     RandomSequence random_;
     std::atomic<int> stopSignal_{0};
     std::atomic<bool> endingForSignal_{false};
-    ScriptContext* script_ = nullptr;
     FrameTarget* frameTarget_ = nullptr;
     unsigned targetFrameRate_ = 0;
     DemoRoutine demoMain_ = nullptr;

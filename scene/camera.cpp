@@ -1,6 +1,5 @@
 #include "scene/camera.h"
 
-#include "runtime/system.h"
 #include "scene/object.h"
 #include "scene/parent_chain.h"
 
@@ -9,18 +8,16 @@
 
 namespace ostrel {
 
-void Camera::setup(System& owner) {
-    system = &owner;
-    const EngineConfig& config = owner.config();
+void Camera::setup(const CanvasLayout& canvas) {
     fieldOfView = kFieldOfView;
-    viewportWidth = static_cast<std::uint32_t>(config.width);
-    if (config.letterbox != 0) {
-        viewportHeight = static_cast<std::uint32_t>(owner.letterboxHeight());
-        const std::uint32_t bar = (static_cast<std::uint32_t>(config.height) - viewportHeight) / 2u;
-        glViewport(0, static_cast<GLint>(bar), config.width, owner.letterboxHeight());
+    viewportWidth = static_cast<std::uint32_t>(canvas.width);
+    if (canvas.letterbox) {
+        viewportHeight = static_cast<std::uint32_t>(canvas.letterboxHeight);
+        const std::uint32_t bar = (static_cast<std::uint32_t>(canvas.height) - viewportHeight) / 2u;
+        glViewport(0, static_cast<GLint>(bar), canvas.width, canvas.letterboxHeight);
     } else {
-        viewportHeight = static_cast<std::uint32_t>(config.height);
-        glViewport(0, 0, config.width, config.height);
+        viewportHeight = static_cast<std::uint32_t>(canvas.height);
+        glViewport(0, 0, canvas.width, canvas.height);
     }
     aspect = static_cast<float>(viewportWidth) / static_cast<float>(viewportHeight);
     glMatrixMode(GL_MODELVIEW);

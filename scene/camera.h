@@ -5,6 +5,7 @@
 #include "anim/envelope.h"
 #include "anim/matrix4.h"
 #include "anim/vector3.h"
+#include "scene/canvas_layout.h"
 #include "scene/item_kind.h"
 
 #include <array>
@@ -13,8 +14,6 @@
 #include <string>
 
 namespace ostrel {
-
-class System;
 
 struct Camera {
     std::int32_t itemNumber = 0; // camera number in file order, from 0
@@ -30,13 +29,12 @@ struct Camera {
     std::array<std::unique_ptr<Envelope>, 6> channels; // x, y, z, heading, pitch, bank
     std::uint32_t viewportWidth = 0;
     std::uint32_t viewportHeight = 0;
-    System* system = nullptr;
 
     ItemKind parentKind() const { return parent.kind(); }
 
-    // Fixes the field of view and the drawing area from the System's configuration and sets the
-    // viewport, which stays as set for the rest of the run. Needs a current context.
-    void setup(System& owner);
+    // Fixes the field of view and the drawing area (the canvas's picture band) and sets the viewport,
+    // which stays as set for the rest of the run. Needs a current context.
+    void setup(const CanvasLayout& canvas);
     // Position (and, without a target, heading, pitch, bank) at time t in frames, and the view
     // matrix they make. Without a position X channel nothing changes. A target is aimed at through
     // OpenGL's look-at, so a current context is needed then.

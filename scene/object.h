@@ -1,10 +1,10 @@
 // One object layer of a LightWave object file, or one null item of a scene.
 #pragma once
 
-#include "actors/actor.h"
 #include "anim/envelope.h"
 #include "anim/matrix4.h"
 #include "anim/vector3.h"
+#include "scene/actor.h"
 #include "scene/item_kind.h"
 #include "scene/mesh.h"
 #include "scene/point_cache.h"

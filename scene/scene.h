@@ -8,7 +8,9 @@
 #include "scene/camera.h"
 #include "scene/light.h"
 #include "scene/object.h"
+#include "scene/scene_services.h"
 #include "scene/surface.h"
+#include "textures/texture_user.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,22 +20,19 @@
 
 namespace ostrel {
 
-class System;
 class VFS;
 
-class Scene {
+class Scene final : public TextureUser {
   public:
     Scene() = default;
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
-    // Unregisters from its owner's texture cache, so a later texture Load never visits it.
+    // Leaves its services' texture cache, so a later texture Load never visits it.
     ~Scene();
 
-    // Joins the System (once): the scene then belongs to it and to its texture cache's next Load.
-    void registerWith(System& system);
-    // Reads the scene file and everything it names into the lists; false when the scene must be
-    // discarded. Only a registered scene can be loaded.
-    bool Load(const VFS& vfs, std::string_view fileName);
+    // Takes the services the scene, its reader and its actors use (once; they must outlive the scene)
+    // and joins their texture cache's next Load.
+    void attach(const SceneServices& given);
     // Prepares the loaded scene for drawing: surfaces, then every object's geometry, the first
     // camera made current, and the draw and actor lists. False when memory ran out for some object;
     // the scene still plays, with that object drawing nothing.
@@ -45,7 +44,7 @@ class Scene {
     // The same frame through another camera of this scene, without actors; the current camera
     // stays as it was. The camera is animated after the objects, so its target is not a frame late.
     void renderWithCamera(float t, Camera& camera);
-    // Frees every element; a scene that never joined a System has nothing of its own to free.
+    // Frees every element; a scene never attached to services has nothing of its own to free.
     void destroy();
 
     // The motion half of a frame at scene time t: the current camera, the lights and the objects
@@ -67,6 +66,10 @@ class Scene {
     Object* findObjectByFile(std::string_view fileName) const;
     Object* findObjectByFileAndLayer(std::string_view fileName, std::uint32_t layer) const;
     Surface* findSurfaceByName(std::string_view name) const;
+
+    // The texture cache's load pass (scene_textures.cpp).
+    void resolveLayers(const TextureCache& cache) override;
+    void combineSurfaces() override;
 
     // Frees every element with all it owns, in the order preparation arrays, oscillators,
     // objects, surfaces, cameras, lights. Needs the context the objects' display lists were made in.
@@ -95,8 +98,9 @@ class Scene {
     float framesPerSecond = 30.0f;
     Vector3 ambientColor{1.0f, 1.0f, 1.0f};
     float ambientIntensity = 0.25f;
-    System* owner = nullptr;
-    // The name Load was given, and the scene whose particle actor loaded this one as its sub-scene
+    // What attach was given; null before.
+    const SceneServices* services = nullptr;
+    // The file the scene reader read, and the scene whose particle actor loaded this one as its sub-scene
     // (none for a slot's scene): together they tell how deep sub-scenes nest and whether one would
     // include itself.
     std::string fileName;

@@ -1,10 +1,9 @@
-// The Scene's life around its lists: registration, loading, preparation and the frame.
-#include "lightwave/lws_reader.h"
-#include "runtime/system.h"
+// The Scene's life around its lists: its services, preparation and the frame.
 #include "scene/mesh_draw.h"
 #include "scene/mesh_precalc.h"
 #include "scene/scene.h"
 #include "scene/surface_state.h"
+#include "textures/texture_cache.h"
 
 #include <GL/gl.h>
 
@@ -35,16 +34,11 @@ void runActors(const std::vector<Object*>& items, float t) {
 
 } // namespace
 
-void Scene::registerWith(System& system) {
-    if (owner != nullptr)
+void Scene::attach(const SceneServices& given) {
+    if (services != nullptr)
         return;
-    owner = &system;
-    system.textureCache().registerScene(this);
-}
-
-bool Scene::Load(const VFS& vfs, std::string_view name) {
-    fileName = name;
-    return LwsReader::Load(vfs, name, *this);
+    services = &given;
+    given.textureCache->registerUser(this);
 }
 
 bool Scene::Precalc(const VFS& vfs) {
@@ -115,7 +109,7 @@ void Scene::renderWithCamera(float t, Camera& camera) {
 }
 
 void Scene::destroy() {
-    if (owner == nullptr)
+    if (services == nullptr)
         return;
     destroyLists();
 }

@@ -1,7 +1,7 @@
 // The Scene's factories, lookups and the freeing of its lists.
 #include "scene/scene.h"
 
-#include "runtime/system.h"
+#include "textures/texture_cache.h"
 
 #include <GL/gl.h>
 
@@ -32,8 +32,8 @@ template <class List> void freeList(List& list) {
 } // namespace
 
 Scene::~Scene() {
-    if (owner != nullptr)
-        owner->textureCache().unregisterScene(this);
+    if (services != nullptr)
+        services->textureCache->unregisterUser(this);
     destroyLists();
 }
 

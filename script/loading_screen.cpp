@@ -3,8 +3,6 @@
 #include "datafile/vfs.h"
 #include "platform/sound.h"
 #include "runtime/demo_clock.h"
-#include "runtime/startup_times.h"
-#include "runtime/system.h"
 #include "script/script_command.h"
 #include "textures/texture_cache.h"
 
@@ -19,24 +17,19 @@ constexpr float kFadeStep = 0.006666667f; // 1 / kFadeLength as the fades have a
 constexpr int kTuneVolume = 40;
 constexpr std::uint32_t kPictureName = 255;
 
-class SystemLoadingHost : public LoadingHost {
+class ScriptLoadingHost : public LoadingHost {
   public:
-    explicit SystemLoadingHost(System& system) : system_(system) {}
-    SoundSystem& sound() override { return system_.sound(); }
-    TextureCache& textureCache() override { return system_.textureCache(); }
-    DemoClock& clock() override { return system_.clock(); }
-    Viewport viewport() override { return loadingViewport(system_.config(), system_.letterboxHeight()); }
-    void setVolume(std::uint32_t channel, int volume) override {
-        system_.sound().channelSetVolume(channel, volume);
-    }
-    void clear() override { system_.Clear(); }
-    void flip() override {
-        system_.Flip();
-        noteFramePresented(FirstFrame::LoadingScreen);
-    }
+    explicit ScriptLoadingHost(ScriptHost& host) : host_(host) {}
+    SoundSystem& sound() override { return *host_.sceneServices().sound; }
+    TextureCache& textureCache() override { return *host_.sceneServices().textureCache; }
+    DemoClock& clock() override { return host_.clock(); }
+    Viewport viewport() override { return loadingViewport(host_.sceneServices().canvas); }
+    void setVolume(std::uint32_t channel, int volume) override { sound().channelSetVolume(channel, volume); }
+    void clear() override { host_.clear(); }
+    void flip() override { host_.flip(PresentedFrame::LoadingScreen); }
 
   private:
-    System& system_;
+    ScriptHost& host_;
 };
 
 Music& loadingMusic(ScriptContext& context, LoadingHost& host) {
@@ -92,11 +85,11 @@ void loadPicture(ScriptContext& context) {
 
 } // namespace
 
-Viewport loadingViewport(const EngineConfig& config, std::int32_t letterboxHeight) {
-    if (config.letterbox == 0)
-        return {0, 0, config.width, config.height};
-    return {0, static_cast<std::int32_t>(static_cast<double>(config.height - letterboxHeight) * 0.5),
-            config.width, letterboxHeight};
+Viewport loadingViewport(const CanvasLayout& canvas) {
+    if (!canvas.letterbox)
+        return {0, 0, canvas.width, canvas.height};
+    return {0, static_cast<std::int32_t>(static_cast<double>(canvas.height - canvas.letterboxHeight) * 0.5),
+            canvas.width, canvas.letterboxHeight};
 }
 
 bool loadingStart(ScriptContext& context, LoadingHost& host) {
@@ -156,16 +149,16 @@ bool loadingEnd(ScriptContext& context, LoadingHost& host) {
 }
 
 bool commandLoadingStart(ScriptContext& context, std::string_view) {
-    if (context.system == nullptr)
+    if (context.host == nullptr)
         return context.vfs != nullptr && context.vfs->Find("mus_ostrelload.it") != nullptr;
-    SystemLoadingHost host(*context.system);
+    ScriptLoadingHost host(*context.host);
     return loadingStart(context, host);
 }
 
 bool commandLoadingEnd(ScriptContext& context, std::string_view) {
-    if (context.system == nullptr)
+    if (context.host == nullptr)
         return context.vfs != nullptr;
-    SystemLoadingHost host(*context.system);
+    ScriptLoadingHost host(*context.host);
     return loadingEnd(context, host);
 }
 

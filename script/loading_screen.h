@@ -3,7 +3,7 @@
 // fade lasts 150 demo-clock units and ignores Escape and close requests.
 #pragma once
 
-#include "runtime/engine_config.h"
+#include "scene/canvas_layout.h"
 #include "script/script_context.h"
 
 #include <cstdint>
@@ -22,10 +22,10 @@ struct Viewport {
 };
 
 // The letterboxed picture band when letterbox is on, otherwise the whole frame.
-Viewport loadingViewport(const EngineConfig& config, std::int32_t letterboxHeight);
+Viewport loadingViewport(const CanvasLayout& canvas);
 
-// The engine as the fades see it. The commands bind it to the System; tests bind it to an offscreen
-// context, a clock they drive and a record of the volumes set.
+// The engine as the fades see it. The commands bind it to the script's host; tests bind it to an
+// offscreen context, a clock they drive and a record of the volumes set.
 class LoadingHost {
   public:
     virtual ~LoadingHost() = default;

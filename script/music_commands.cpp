@@ -1,9 +1,9 @@
 // LOADMUSIC, PLAYMUSIC, STOPMUSIC and KILLMUSIC. A missing or out-of-range slot number names no
 // slot: the command does nothing and succeeds, so no script can reach outside the slot array.
 #include "datafile/vfs.h"
-#include "runtime/system.h"
+#include "platform/sound.h"
+#include "scene/music.h"
 #include "script/line_scanner.h"
-#include "script/music.h"
 #include "script/script_command.h"
 
 #include <optional>
@@ -13,9 +13,7 @@ namespace ostrel {
 namespace {
 
 std::unique_ptr<Music>* musicSlot(ScriptContext& context, std::optional<std::int32_t> slot) {
-    if (!slot || *slot < 0 || static_cast<std::size_t>(*slot) >= context.musicSlots.size())
-        return nullptr;
-    return &context.musicSlots[static_cast<std::size_t>(*slot)];
+    return slot ? context.musicSlots.at(*slot) : nullptr;
 }
 
 } // namespace
@@ -32,9 +30,9 @@ bool commandLoadMusic(ScriptContext& context, std::string_view line) {
     if (file == nullptr)
         return false;
     std::unique_ptr<Music>* target = musicSlot(context, slot);
-    if (target == nullptr || context.system == nullptr)
+    if (target == nullptr || context.host == nullptr)
         return true;
-    auto music = std::make_unique<Music>(context.system->sound());
+    auto music = std::make_unique<Music>(*context.host->sceneServices().sound);
     music->Load(*file);
     // A replaced Music goes without Free: its module stays loaded until the sound system is released.
     *target = std::move(music);
@@ -56,8 +54,8 @@ bool commandPlayMusic(ScriptContext& context, std::string_view line) {
 
 bool commandStopMusic(ScriptContext& context, std::string_view) {
     // The slot number plays no role: the whole output stops.
-    if (context.system != nullptr)
-        context.system->sound().stop();
+    if (context.host != nullptr)
+        context.host->sceneServices().sound->stop();
     return true;
 }
 

@@ -1,8 +1,9 @@
 // LOAD, KILL and PLAY: scenes in numbered slots, played on the demo clock. A missing or
 // out-of-range slot number names no slot: the command does nothing and succeeds, so no script can
 // reach outside the slot array.
-#include "runtime/startup_times.h"
-#include "runtime/system.h"
+#include "actors/actor_factory.h"
+#include "lightwave/lws_reader.h"
+#include "runtime/demo_clock.h"
 #include "script/line_scanner.h"
 #include "script/script_command.h"
 
@@ -34,34 +35,33 @@ struct PlayWindow {
 
 // Frames presented without drawing until the clock enters the window. True when the window has
 // been reached, false when PLAY must return (the window passed, or a stop was requested).
-bool waitForWindow(ScriptContext& context, System& system, const PlayWindow& window) {
+bool waitForWindow(ScriptContext& context, ScriptHost& host, const PlayWindow& window) {
     const auto start = static_cast<float>(window.start);
     const auto end = static_cast<float>(window.end());
     for (;;) {
-        const float t = system.GetTime();
+        const float t = host.clock().GetTime();
         if (t >= start && t <= end)
             return true;
         if (t > end)
             return false;
-        system.Flip();
+        host.flip(PresentedFrame::Unchanged);
         if (stopRequested(context))
             return false;
     }
 }
 
-void playFrames(ScriptContext& context, System& system, Scene& scene, const PlayWindow& window) {
+void playFrames(ScriptContext& context, ScriptHost& host, Scene& scene, const PlayWindow& window) {
     const auto end = static_cast<float>(window.end());
     Camera* camera = scene.cameras[static_cast<std::size_t>(window.camera - 1)].get();
     for (;;) {
-        const float t = system.GetTime();
+        const float t = host.clock().GetTime();
         if (t > end)
             return;
         scene.currentCamera = camera;
-        system.Clear();
+        host.clear();
         const double sceneTime = static_cast<double>(t) - window.start + window.from;
         scene.render(static_cast<float>(sceneTime));
-        system.Flip();
-        noteFramePresented(FirstFrame::Show);
+        host.flip(PresentedFrame::Show);
         if (stopRequested(context))
             return;
     }
@@ -79,12 +79,14 @@ bool commandLoad(ScriptContext& context, std::string_view line) {
     if (*slot)
         return false;
     // Without a name there is no file to load (an empty name would match the first file of all).
-    if (!name || context.system == nullptr || context.vfs == nullptr)
+    if (!name || context.host == nullptr || context.vfs == nullptr)
         return false;
+    context.sceneServices = context.host->sceneServices();
+    context.sceneServices.musicSlots = &context.musicSlots;
     *slot = std::make_unique<Scene>();
     Scene& scene = **slot;
-    scene.registerWith(*context.system);
-    if (!scene.Load(*context.vfs, *name)) {
+    scene.attach(context.sceneServices);
+    if (!LwsReader::Load(*context.vfs, *name, scene, CreateActor)) {
         slot->reset();
         return false;
     }
@@ -110,7 +112,7 @@ bool commandPlay(ScriptContext& context, std::string_view line) {
     std::unique_ptr<Scene>* slot = sceneSlot(context, scanner.number());
     if (slot == nullptr)
         return true;
-    if (!*slot || context.system == nullptr)
+    if (!*slot || context.host == nullptr)
         return false;
     PlayWindow window;
     window.start = static_cast<std::uint32_t>(scanner.number().value_or(0));
@@ -120,8 +122,8 @@ bool commandPlay(ScriptContext& context, std::string_view line) {
     if (stopRequested(context))
         return true;
 
-    System& system = *context.system;
-    if (!waitForWindow(context, system, window))
+    ScriptHost& host = *context.host;
+    if (!waitForWindow(context, host, window))
         return true;
     Scene& scene = **slot;
     // Checked only now: a PLAY whose window has passed succeeds whatever camera it names.
@@ -130,7 +132,7 @@ bool commandPlay(ScriptContext& context, std::string_view line) {
     resetLights();
     if (stopRequested(context))
         return true;
-    playFrames(context, system, scene, window);
+    playFrames(context, host, scene, window);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Commands that steer time and memory rather than content: WAIT, RESETTIMER, KILLSHIT, PRECACHE
 // and the comment.
 #include "datafile/vfs.h"
-#include "runtime/system.h"
+#include "runtime/demo_clock.h"
 #include "script/line_scanner.h"
 #include "script/script_command.h"
 
@@ -17,16 +17,16 @@ bool commandWait(ScriptContext& context, std::string_view line) {
     // The clock is left alone: the next presented frame adds the time slept in one step.
     if (!milliseconds || *milliseconds <= 0)
         return true;
-    if (context.system != nullptr)
-        context.system->Sleep(static_cast<std::uint32_t>(*milliseconds));
+    if (context.host != nullptr)
+        context.host->sleep(static_cast<std::uint32_t>(*milliseconds));
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(*milliseconds));
     return true;
 }
 
 bool commandResetTimer(ScriptContext& context, std::string_view) {
-    if (context.system != nullptr)
-        context.system->SetTime(0.0f);
+    if (context.host != nullptr)
+        context.host->clock().SetTime(0.0f);
     return true;
 }
 

@@ -3,28 +3,22 @@
 #include "datafile/ascii_case.h"
 #include "datafile/vfs.h"
 #include "runtime/debug_log.h"
-#include "scene/scene.h"
 #include "textures/image_combine.h"
 #include "textures/mipmap_upload.h"
 
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <new>
 
 namespace ostrel {
 
 // A later Load pass only adds: textures of earlier passes keep their GL names, uploaded images and
 // combined results, and only textures new in this pass are named and uploaded. Layers still pending
-// (of any registered scene) may resolve to old or new textures alike.
+// (of any registered user) may resolve to old or new textures alike.
 
-namespace {
-
-// Replaces the colour texture's image by colour plus alpha. Both bitmaps exist only for textures
-// decoded in this pass: a pair with a texture that failed to decode, or with one of an earlier pass,
-// is left as it is, flags included.
-void combine(Texture& alpha, Texture& colour) {
-    if (alpha.bitmap() == nullptr || colour.bitmap() == nullptr)
+void combineTextures(Texture& colour, Texture& alpha) {
+    // Both bitmaps exist only for textures decoded in this pass.
+    if (alpha.combined || alpha.bitmap() == nullptr || colour.bitmap() == nullptr)
         return;
     std::vector<std::uint8_t> rgba;
     if (!combineColourAlpha(*colour.bitmap(), *alpha.bitmap(), rgba))
@@ -34,8 +28,6 @@ void combine(Texture& alpha, Texture& colour) {
     colour.combined = true;
 }
 
-} // namespace
-
 TextureCache::~TextureCache() {
     release();
 }
@@ -44,12 +36,12 @@ void TextureCache::requestImage(std::string_view name) {
     requestedNames_.emplace_back(name);
 }
 
-void TextureCache::registerScene(Scene* scene) {
-    scenes_.push_back(scene);
+void TextureCache::registerUser(TextureUser* user) {
+    users_.push_back(user);
 }
 
-void TextureCache::unregisterScene(Scene* scene) {
-    std::erase(scenes_, scene);
+void TextureCache::unregisterUser(TextureUser* user) {
+    std::erase(users_, user);
 }
 
 Texture* TextureCache::findByName(std::string_view name) const {
@@ -81,20 +73,6 @@ bool TextureCache::addRequestedTextures() {
     return true;
 }
 
-void TextureCache::resolveLayers(Scene& scene) const {
-    for (const auto& surface : scene.surfaces) {
-        const std::uint32_t count = std::min(surface->layerCount, Surface::kMaxLayers);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            TextureLayer* layer = surface->layers[i].get();
-            if (layer == nullptr || !layer->imageName)
-                continue;
-            layer->texture = findByPrefix(*layer->imageName);
-            if (layer->texture != nullptr)
-                layer->imageName.reset();
-        }
-    }
-}
-
 bool TextureCache::nameNewTextures() {
     const std::size_t named = glNames_.size();
     const std::size_t fresh = textures_.size() - named;
@@ -111,27 +89,14 @@ bool TextureCache::nameNewTextures() {
     return true;
 }
 
-void TextureCache::combineSurfaces() {
-    for (Scene* scene : scenes_) {
-        for (const auto& surface : scene->surfaces) {
-            if (surface->layerCount != 2 || !surface->layers[0] || !surface->layers[1])
-                continue;
-            Texture* colour = surface->layers[0]->texture;
-            Texture* alpha = surface->layers[1]->texture;
-            if (colour != nullptr && alpha != nullptr && !alpha->combined)
-                combine(*alpha, *colour);
-        }
-    }
-}
-
 bool TextureCache::Load(VFS& vfs) {
     if (requestedNames_.empty())
         return true;
     const std::size_t firstNew = glNames_.size();
     if (!addRequestedTextures())
         return true;
-    for (Scene* scene : scenes_)
-        resolveLayers(*scene);
+    for (TextureUser* user : users_)
+        user->resolveLayers(*this);
     if (!nameNewTextures())
         return true;
 
@@ -147,7 +112,8 @@ bool TextureCache::Load(VFS& vfs) {
         }
         texture.Load(*file);
     }
-    combineSurfaces();
+    for (TextureUser* user : users_)
+        user->combineSurfaces();
     for (const auto& texture : textures_)
         texture->releaseBitmap();
     return true;
@@ -158,7 +124,7 @@ void TextureCache::release() {
         glDeleteTextures(static_cast<GLsizei>(glNames_.size()), glNames_.data());
     std::vector<std::uint32_t>().swap(glNames_);
     std::vector<std::unique_ptr<Texture>>().swap(textures_);
-    std::vector<Scene*>().swap(scenes_);
+    std::vector<TextureUser*>().swap(users_);
     std::vector<std::string>().swap(requestedNames_);
 }
 

@@ -1,9 +1,11 @@
 // The engine-wide pool of OpenGL textures. While scenes load, readers only note the image files they
-// need and scenes register themselves; one Load pass at the end of a loading phase decodes and
-// uploads each distinct file once and points every pending texture layer at its texture.
+// need and scenes register themselves as its users; one Load pass at the end of a loading phase
+// decodes and uploads each distinct file once and has every user point its pending texture layers at
+// their textures.
 #pragma once
 
 #include "textures/texture.h"
+#include "textures/texture_user.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,6 @@
 
 namespace ostrel {
 
-class Scene;
 class VFS;
 
 class TextureCache {
@@ -26,34 +27,41 @@ class TextureCache {
 
     // Notes an image file name (directories already stripped); duplicates are kept.
     void requestImage(std::string_view name);
-    void registerScene(Scene* scene);
-    // A destroyed scene must not be visited by a later Load.
-    void unregisterScene(Scene* scene);
+    void registerUser(TextureUser* user);
+    // A destroyed user must not be visited by a later Load.
+    void unregisterUser(TextureUser* user);
 
-    // Makes a texture for every distinct requested name, points pending layers at them, uploads the
-    // new ones and combines colour-plus-alpha surfaces. Needs the OpenGL context; always true.
+    // Makes a texture for every distinct requested name, has the users point their pending layers at
+    // them, uploads the new ones and has the users combine their colour-plus-alpha pairs. Needs the
+    // OpenGL context; always true.
     bool Load(VFS& vfs);
-    // Deletes every texture and GL name and forgets all requests and scenes.
+    // Deletes every texture and GL name and forgets all requests and users.
     void release();
 
+    // The first texture whose file name begins with prefix, ASCII case ignored, in order of first
+    // request; null when none does.
+    Texture* findByPrefix(std::string_view prefix) const;
+
     const std::vector<std::string>& requestedNames() const { return requestedNames_; }
-    const std::vector<Scene*>& scenes() const { return scenes_; }
+    const std::vector<TextureUser*>& users() const { return users_; }
     // In order of first request; texture i has GL name glNames()[i] once named.
     const std::vector<std::unique_ptr<Texture>>& textures() const { return textures_; }
     const std::vector<std::uint32_t>& glNames() const { return glNames_; }
 
   private:
     Texture* findByName(std::string_view name) const;
-    Texture* findByPrefix(std::string_view prefix) const;
     bool addRequestedTextures();
-    void resolveLayers(Scene& scene) const;
     bool nameNewTextures();
-    void combineSurfaces();
 
     std::vector<std::string> requestedNames_;
-    std::vector<Scene*> scenes_;
+    std::vector<TextureUser*> users_;
     std::vector<std::unique_ptr<Texture>> textures_;
     std::vector<std::uint32_t> glNames_;
 };
+
+// A surface's colour texture takes the alpha texture's image as its alpha and is uploaded again; both
+// are marked combined. Only a pair decoded in this Load pass takes part: with a texture that failed to
+// decode, one of an earlier pass or an alpha texture already combined, nothing changes.
+void combineTextures(Texture& colour, Texture& alpha);
 
 } // namespace ostrel

@@ -3,7 +3,7 @@
 #include "actors/sprite_animation_actor.h"
 #include "datafile/ascii_case.h"
 #include "datafile/vfs.h"
-#include "lightwave/lws_scanner.h"
+#include "scene/lws_scanner.h"
 #include "tools/check_findings.h"
 #include "tools/lws_fields.h"
 

@@ -1,6 +1,6 @@
 #include "tools/lws_fields.h"
 
-#include "lightwave/lws_scanner.h"
+#include "scene/lws_scanner.h"
 
 #include <algorithm>
 #include <cstdint>

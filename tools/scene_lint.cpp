@@ -1,7 +1,7 @@
 #include "tools/scene_lint.h"
 
 #include "datafile/vfs_file.h"
-#include "lightwave/lws_scanner.h"
+#include "scene/lws_scanner.h"
 #include "tools/lws_fields.h"
 #include "tools/scene_linter.h"
 

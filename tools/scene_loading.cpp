@@ -1,10 +1,11 @@
 #include "tools/scene_loading.h"
 
+#include "actors/actor_factory.h"
 #include "datafile/vfs.h"
+#include "lightwave/lws_reader.h"
 #include "platform/message_box.h"
 #include "platform/offscreen_context.h"
 #include "runtime/display.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
 #include "tools/tool_commands.h"
 
@@ -24,8 +25,8 @@ bool mountContent(const std::string& path, VFS& vfs) {
     return true;
 }
 
-bool createContext(OffscreenContext& context, const System& system) {
-    if (!context.create(system.config().width, system.config().height)) {
+bool createContext(OffscreenContext& context, std::int32_t width, std::int32_t height) {
+    if (!context.create(width, height)) {
         printError("cannot create an offscreen OpenGL context");
         return false;
     }
@@ -34,9 +35,9 @@ bool createContext(OffscreenContext& context, const System& system) {
     return true;
 }
 
-bool loadScene(const VFS& vfs, System& system, const std::string& name, Scene& scene) {
-    scene.registerWith(system);
-    if (!scene.Load(vfs, name))
+bool loadScene(const VFS& vfs, const SceneServices& services, const std::string& name, Scene& scene) {
+    scene.attach(services);
+    if (!LwsReader::Load(vfs, name, scene, CreateActor))
         return false;
     scene.Precalc(vfs);
     return true;

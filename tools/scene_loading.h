@@ -2,13 +2,14 @@
 // offscreen context of the configured size, and a scene loaded and prepared as LOAD does.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace ostrel {
 class OffscreenContext;
 class Scene;
-class System;
 class VFS;
+struct SceneServices;
 } // namespace ostrel
 
 namespace ostrel::tool {
@@ -17,10 +18,11 @@ namespace ostrel::tool {
 // engine's message boxes become plain lines on stderr.
 bool mountContent(const std::string& path, VFS& vfs);
 
-// A context of the System's configured size, made current; false after printing why.
-bool createContext(OffscreenContext& context, const System& system);
+// A context of width x height, made current; false after printing why.
+bool createContext(OffscreenContext& context, std::int32_t width, std::int32_t height);
 
-// Registers, loads and prepares the scene as the player's LOAD does; false when it does not load.
-bool loadScene(const VFS& vfs, System& system, const std::string& name, Scene& scene);
+// Attaches the scene to the services (which must outlive it), loads and prepares it as the player's
+// LOAD does; false when it does not load.
+bool loadScene(const VFS& vfs, const SceneServices& services, const std::string& name, Scene& scene);
 
 } // namespace ostrel::tool

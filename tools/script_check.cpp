@@ -2,8 +2,8 @@
 
 #include "datafile/ascii_case.h"
 #include "datafile/vfs.h"
-#include "lightwave/lws_scanner.h"
 #include "platform/sound.h"
+#include "scene/lws_scanner.h"
 #include "script/line_scanner.h"
 #include "script/script_command.h"
 #include "script/script_context.h"

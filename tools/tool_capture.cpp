@@ -200,7 +200,7 @@ int runCapture(Args args) {
         return kExitFault;
     }
     OffscreenContext context;
-    if (!createContext(context, system))
+    if (!createContext(context, config.width, config.height))
         return kExitFault;
     system.font().create();
     // The first frames of a show may present before anything is drawn: black, not whatever the

@@ -3,14 +3,17 @@
 // Frames of one run share the scene, so actors carry their state from one frame to the next.
 #include "datafile/vfs.h"
 #include "platform/offscreen_context.h"
-#include "runtime/system.h"
+#include "platform/sound.h"
+#include "runtime/engine_config.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 #include "textures/image_writer.h"
 #include "tools/scene_loading.h"
 #include "tools/tool_commands.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -217,23 +220,21 @@ int runRender(Args args) {
     VFS vfs;
     if (!mountContent(options.content, vfs))
         return kExitFault;
-    System system;
-    EngineConfig config;
-    config.width = options.width;
-    config.height = options.height;
-    system.setConfig(config);
+    // The configured canvas of that size, letterbox included.
+    SceneServiceParts parts;
+    parts.services.canvas = {options.width, options.height, true, letterboxHeightFor(options.width)};
     // Sound actors play into a silent output, as in the player without a sound device.
-    system.sound().init(SoundSystem::kNoSoundDevice, config.sampleRate);
+    parts.sound.init(SoundSystem::kNoSoundDevice, EngineConfig{}.sampleRate);
     OffscreenContext context;
-    if (!createContext(context, system))
+    if (!createContext(context, options.width, options.height))
         return kExitFault;
 
     Scene scene;
-    if (!loadScene(vfs, system, options.scene, scene)) {
+    if (!loadScene(vfs, parts.services, options.scene, scene)) {
         printError(options.scene + " does not load (run check for the reasons)");
         return kExitFault;
     }
-    system.textureCache().Load(vfs);
+    parts.textureCache.Load(vfs);
     if (static_cast<std::size_t>(options.camera) > scene.cameras.size()) {
         printError("the scene has " + std::to_string(scene.cameras.size()) + " cameras, no camera " +
                    std::to_string(options.camera));
@@ -249,7 +250,7 @@ int runRender(Args args) {
     for (std::size_t i = 0; i < options.times.size() && result == kExitOk; ++i) {
         // As PLAY does before every frame: a camera switch actor's choice lasts to the frame's end.
         scene.currentCamera = camera;
-        system.Clear();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         scene.render(options.times[i]);
         glFinish();
         const RgbaPicture frame = readFrame(options.width, options.height);
@@ -266,7 +267,7 @@ int runRender(Args args) {
     }
     // The scene's display lists and textures go while the context is still current.
     scene.destroy();
-    system.textureCache().release();
+    parts.textureCache.release();
     return result;
 }
 

@@ -5,8 +5,8 @@
 #include "lightwave/lwo_fixer.h"
 #include "lightwave/lws_fixer.h"
 #include "platform/offscreen_context.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 #include "tools/scene_lint.h"
 #include "tools/scene_loading.h"
 #include "tools/script_check.h"
@@ -231,19 +231,19 @@ int runCheck(Args args) {
         names = scenesOfScript(*script);
     }
     OffscreenContext context;
-    System system;
-    if (!createContext(context, system))
+    SceneServiceParts parts;
+    if (!createContext(context, parts.services.canvas.width, parts.services.canvas.height))
         return kExitFault;
     int result = kExitOk;
     std::map<std::string, SceneFacts> facts;
     std::set<std::string> linted;
     for (const std::string& name : names) {
-        const std::size_t requestsBefore = system.textureCache().requestedNames().size();
+        const std::size_t requestsBefore = parts.textureCache.requestedNames().size();
         auto scene = std::make_unique<Scene>();
-        const bool loaded = loadScene(vfs, system, name, *scene);
+        const bool loaded = loadScene(vfs, parts.services, name, *scene);
         if (loaded)
-            system.textureCache().Load(vfs);
-        const auto& requested = system.textureCache().requestedNames();
+            parts.textureCache.Load(vfs);
+        const auto& requested = parts.textureCache.requestedNames();
         const std::vector<std::string> images(requested.begin() + static_cast<std::ptrdiff_t>(requestsBefore),
                                               requested.end());
         facts[name] = {loaded, loaded ? scene->cameras.size() : 0, !images.empty()};
@@ -304,11 +304,11 @@ int runDumpScene(Args args) {
     if (!mountContent(positional[0], vfs))
         return kExitFault;
     OffscreenContext context;
-    System system;
-    if (!createContext(context, system))
+    SceneServiceParts parts;
+    if (!createContext(context, parts.services.canvas.width, parts.services.canvas.height))
         return kExitFault;
     Scene scene;
-    if (!loadScene(vfs, system, positional[1], scene)) {
+    if (!loadScene(vfs, parts.services, positional[1], scene)) {
         printError(positional[1] + " does not load (run check for the reasons)");
         return kExitFault;
     }

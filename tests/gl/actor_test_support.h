@@ -3,14 +3,16 @@
 // canvas with the 16:9 letterbox (the picture runs from row 60 to row 419).
 #pragma once
 
+#include "actors/actor_factory.h"
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
 #include "lightwave/lwo_writer.h"
+#include "lightwave/lws_reader.h"
 #include "lightwave/lws_writer.h"
 #include "platform/offscreen_context.h"
 #include "runtime/display.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 #include "tests/gl/draw_test_support.h"
 #include "tests/unit/plate_object.h"
 
@@ -88,8 +90,6 @@ class ActorsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(context.create(kWidth, kHeight));
-        EngineConfig config; // 640 x 480 with the 16:9 letterbox
-        system.setConfig(config);
         applyDefaultGLState();
         addFile("plate.lwo", plateObject({1.0f, 0.0f, 0.0f}));
     }
@@ -97,7 +97,7 @@ class ActorsTest : public ::testing::Test {
         if (scene)
             scene->destroy();
         scene.reset();
-        system.textureCache().release();
+        parts.textureCache.release();
     }
 
     void addFile(const std::string& name, std::vector<std::uint8_t> bytes) {
@@ -111,15 +111,15 @@ class ActorsTest : public ::testing::Test {
         ASSERT_TRUE(tpf::writeImage(members, image));
         ASSERT_TRUE(vfs.MountImage(std::move(image)));
         scene = std::make_unique<Scene>();
-        scene->registerWith(system);
-        ASSERT_TRUE(scene->Load(vfs, "test.lws"));
+        scene->attach(parts.services);
+        ASSERT_TRUE(LwsReader::Load(vfs, "test.lws", *scene, CreateActor));
         scene->Precalc(vfs);
-        system.textureCache().Load(vfs);
+        parts.textureCache.Load(vfs);
     }
 
     Frame frame(float t) {
         resetLights();
-        system.Clear();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         scene->render(t);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return Frame::capture(kWidth, kHeight);
@@ -134,7 +134,7 @@ class ActorsTest : public ::testing::Test {
     }
 
     OffscreenContext context; // first made, last gone
-    System system;
+    SceneServiceParts parts;  // the default canvas: 640 x 480 with the 16:9 letterbox
     VFS vfs;
     std::vector<tpf::MemberSource> members;
     std::unique_ptr<Scene> scene;

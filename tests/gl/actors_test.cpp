@@ -15,7 +15,6 @@
 #include "lightwave/lws_writer.h"
 #include "platform/offscreen_context.h"
 #include "runtime/display.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
 #include "tests/gl/actor_test_support.h"
 #include "tests/gl/draw_test_support.h"

@@ -85,7 +85,7 @@ class CameraActorsTest : public ActorsTest {
             scene->destroy();
             scene.reset();
         }
-        system.textureCache().release();
+        parts.textureCache.release();
         load(text);
     }
 

@@ -1,6 +1,6 @@
 #include "platform/offscreen_context.h"
-#include "runtime/system.h"
 #include "scene/camera.h"
+#include "scene/canvas_layout.h"
 #include "scene/light.h"
 #include "scene/object.h"
 
@@ -34,12 +34,12 @@ class CameraLightTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(context.create(64, 64)); }
     OffscreenContext context;
-    System system; // the compiled-in configuration: 640x480 with the letterbox
+    CanvasLayout canvas; // the compiled-in configuration: 640x480 with the letterbox
 };
 
 TEST_F(CameraLightTest, SetupGivesTheLetterboxViewportAndAspect) {
     Camera camera;
-    camera.setup(system);
+    camera.setup(canvas);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[0], 0);
@@ -49,7 +49,6 @@ TEST_F(CameraLightTest, SetupGivesTheLetterboxViewportAndAspect) {
     EXPECT_EQ(camera.viewportHeight, 360u);
     EXPECT_NEAR(camera.aspect, 1.7778f, 1e-4f);
     EXPECT_EQ(camera.fieldOfView, 34.71f);
-    EXPECT_EQ(camera.system, &system);
 }
 
 TEST_F(CameraLightTest, RotationChainLooksAlongTheHeading) {
@@ -93,7 +92,7 @@ TEST_F(CameraLightTest, WithoutPositionXTheViewStays) {
 
 TEST_F(CameraLightTest, ApplyPutsTheViewIntoTheProjection) {
     Camera camera;
-    camera.setup(system);
+    camera.setup(canvas);
     camera.worldViewMatrix.SetTranslation(0.0f, 0.0f, -2.0f);
     camera.apply();
     GLint mode = 0;

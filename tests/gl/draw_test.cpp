@@ -13,9 +13,10 @@
 #include "lightwave/lwo_writer.h"
 #include "platform/offscreen_context.h"
 #include "runtime/display.h"
-#include "runtime/system.h"
+#include "runtime/engine_config.h"
 #include "scene/mdd_writer.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 #include "tests/gl/draw_test_support.h"
 #include "tests/gl/texture_test_support.h"
 #include "tests/unit/envelope_fixtures.h"
@@ -166,22 +167,18 @@ class DrawTest : public ::testing::Test {
     void open(int width = 160, int height = 120, bool letterbox = false) {
         // Whatever an earlier case of the same test made goes while its context is still current.
         scene.reset();
-        system.reset();
+        parts.reset();
         vfs.reset();
         members.clear();
         ASSERT_TRUE(context.create(width, height));
-        system = std::make_unique<System>();
+        parts = std::make_unique<SceneServiceParts>();
         vfs = std::make_unique<VFS>();
-        EngineConfig config;
-        config.width = width;
-        config.height = height;
-        config.letterbox = letterbox ? 1 : 0;
-        system->setConfig(config);
+        parts->services.canvas = {width, height, letterbox, letterboxHeightFor(width)};
         applyDefaultGLState();
         scene = std::make_unique<Scene>();
-        scene->registerWith(*system);
+        scene->attach(parts->services);
         camera = scene->newCamera();
-        camera->setup(*system);
+        camera->setup(parts->services.canvas);
     }
 
     Object* addObject(std::uint32_t flags = 0) {
@@ -207,7 +204,7 @@ class DrawTest : public ::testing::Test {
         layer->imageName = image;
         layer->projection = projection;
         layer->channel = 1;
-        system->textureCache().requestImage(image);
+        parts->textureCache.requestImage(image);
         return layer;
     }
 
@@ -233,7 +230,7 @@ class DrawTest : public ::testing::Test {
             ASSERT_TRUE(tpf::writeImage(members, image));
             ASSERT_TRUE(vfs->MountImage(std::move(image)));
         }
-        system->textureCache().Load(*vfs);
+        parts->textureCache.Load(*vfs);
         ASSERT_TRUE(scene->Precalc(*vfs));
         // As PLAY starts a scene: lighting on, and only the scene's own lights will shine.
         glEnable(GL_LIGHTING);
@@ -242,14 +239,14 @@ class DrawTest : public ::testing::Test {
     }
 
     Frame frame(float t = 0.0f) {
-        system->Clear();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         scene->render(t);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return Frame::capture(system->config().width, system->config().height);
+        return Frame::capture(parts->services.canvas.width, parts->services.canvas.height);
     }
 
     OffscreenContext context; // first made, last gone: everything below frees OpenGL names
-    std::unique_ptr<System> system;
+    std::unique_ptr<SceneServiceParts> parts;
     std::unique_ptr<VFS> vfs;
     std::vector<tpf::MemberSource> members;
     std::unique_ptr<Scene> scene;

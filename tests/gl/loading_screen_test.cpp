@@ -4,6 +4,7 @@
 #include "platform/sound.h"
 #include "runtime/debug_log.h"
 #include "runtime/demo_clock.h"
+#include "runtime/engine_config.h"
 #include "script/loading_screen.h"
 #include "tests/gl/texture_test_support.h"
 #include "textures/texture_cache.h"
@@ -150,24 +151,20 @@ void expectNear(const Rgba& seen, const Rgba& wanted, int tolerance, const std::
 TEST(LoadingViewport, LetterboxBandOrWholeFrame) {
     struct Case {
         std::int32_t width, height;
-        std::uint8_t letterbox;
+        bool letterbox;
         Viewport wanted;
     };
     const Case cases[] = {
-        {640, 480, 1, {0, 60, 640, 360}},
-        {640, 480, 0, {0, 0, 640, 480}},
-        {320, 240, 1, {0, 30, 320, 180}},
-        {640, 361, 1, {0, 0, 640, 360}}, // (361 - 360) * 0.5 truncates to 0
+        {640, 480, true, {0, 60, 640, 360}},
+        {640, 480, false, {0, 0, 640, 480}},
+        {320, 240, true, {0, 30, 320, 180}},
+        {640, 361, true, {0, 0, 640, 360}}, // (361 - 360) * 0.5 truncates to 0
     };
     for (const Case& c : cases) {
-        EngineConfig config;
-        config.width = c.width;
-        config.height = c.height;
-        config.letterbox = c.letterbox;
-        const Viewport v = loadingViewport(config, letterboxHeightFor(c.width));
+        const Viewport v = loadingViewport({c.width, c.height, c.letterbox, letterboxHeightFor(c.width)});
         EXPECT_EQ((std::array{v.x, v.y, v.width, v.height}),
                   (std::array{c.wanted.x, c.wanted.y, c.wanted.width, c.wanted.height}))
-            << c.width << "x" << c.height << " letterbox " << int{c.letterbox};
+            << c.width << "x" << c.height << " letterbox " << c.letterbox;
     }
 }
 

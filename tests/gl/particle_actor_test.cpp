@@ -291,7 +291,7 @@ TEST_F(ParticleActorTest, SubScenesNestEightDeepAndNoDeeper) {
     EXPECT_EQ(current->fileName, "level8.lws");
 }
 
-TEST_F(ParticleActorTest, OneRandomSequenceServesEveryActorOfTheSystemInLoadOrder) {
+TEST_F(ParticleActorTest, OneRandomSequenceServesEveryActorOfTheServicesInLoadOrder) {
     loadSwarm({{"ACTSPS dot.lws 3 0 10 1 2 3 1 1 1", {}}, {"ACTSPS dot.lws 2 0 10 4 4 4 1 1 1", {}}});
     Lcg random;
     const std::vector<Particle> first = expectedParticles(random, 3, {1, 2, 3}, 60);

@@ -6,6 +6,7 @@
 #include "lightwave/lws_writer.h"
 #include "platform/offscreen_context.h"
 #include "runtime/system.h"
+#include "runtime/system_script_host.h"
 #include "script/line_scanner.h"
 #include "script/script_runner.h"
 
@@ -130,6 +131,7 @@ class SceneCommandsTest : public ::testing::Test {
         LwsWriter halfway;
         halfway.camera("Cam").objectLayer(1, "absent.lwo");
         files.write("halfway.lws", halfway.bytes());
+        files.write("volume.lws", LwsWriter().nullObject("ACTMVOL 7").bytes());
         ASSERT_TRUE(vfs.Mount(SourceKind::Directory, files.path().string()));
     }
     void TearDown() override {
@@ -155,10 +157,11 @@ class SceneCommandsTest : public ::testing::Test {
     // Declared before the slots: the context and the System outlive every scene in them.
     OffscreenContext gl;
     System system;
+    SystemScriptHost host{system};
     test::TempDir files;
     VFS vfs;
     ControlFlags flags{0};
-    ScriptContext script{&system, &vfs, &flags};
+    ScriptContext script{&host, &vfs, &flags};
 };
 
 TEST_F(SceneCommandsTest, LoadAndKillFillAndEmptySlots) {
@@ -181,7 +184,7 @@ TEST_F(SceneCommandsTest, LoadAndKillFillAndEmptySlots) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines.front());
-        ScriptContext context{&system, &vfs, &flags};
+        ScriptContext context{&host, &vfs, &flags};
         std::vector<bool> results;
         for (const char* line : c.lines)
             results.push_back(runScriptLine(context, line, scriptCommands()));
@@ -199,6 +202,29 @@ TEST_F(SceneCommandsTest, LoadAndKillFillAndEmptySlots) {
         EXPECT_EQ(occupied, c.occupied);
         context.freeSceneSlots();
     }
+}
+
+// What a loaded scene reaches of the engine is what LOAD hands it: the System's parts as they are at
+// the LOAD (the 64 x 48 canvas was set after the context was made) and the script's own music slots.
+TEST_F(SceneCommandsTest, LoadHandsTheSceneTheEnginesPartsAndTheScriptsMusicSlots) {
+    ASSERT_TRUE(run("LOAD a.lws 0"));
+    ASSERT_TRUE(run("LOAD b.lws 1"));
+    for (std::size_t slot : {0u, 1u}) {
+        const SceneServices* services = script.sceneSlots[slot]->services;
+        ASSERT_NE(services, nullptr);
+        EXPECT_EQ(services->musicSlots, &script.musicSlots);
+        EXPECT_EQ(services->textureCache, &system.textureCache());
+        EXPECT_EQ(services->sound, &system.sound());
+        EXPECT_EQ(services->random, &system.randomSequence());
+        EXPECT_EQ(services->canvas.width, 64);
+        EXPECT_EQ(services->canvas.height, 48);
+        EXPECT_EQ(services->canvas.letterboxHeight, 36);
+        EXPECT_EQ(script.sceneSlots[slot]->cameras.front()->viewportWidth, 64u);
+    }
+    EXPECT_EQ(system.textureCache().users().size(), 2u);
+    // A music-volume actor of a loaded scene sets the slot of the script's own table.
+    ASSERT_TRUE(run("LOAD volume.lws 2"));
+    EXPECT_EQ(script.musicSlots.volumeSlot, 7);
 }
 
 // Slot 0 holds a.lws (two cameras) with a recorder, slot 1 nocam.lws, slot 7 nothing.

@@ -1,6 +1,6 @@
 #include "platform/offscreen_context.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 
 #include "tests/unit/envelope_fixtures.h"
 #include <GL/gl.h>
@@ -20,13 +20,19 @@ Vector3 eyeOf(const Camera& camera, Vector3 p) {
             x * m.m[2] + y * m.m[6] + z * m.m[10] + m.m[14]};
 }
 
-TEST(SceneFrame, RegistersOnce) {
-    System system;
-    Scene scene;
-    scene.registerWith(system);
-    scene.registerWith(system);
-    EXPECT_EQ(scene.owner, &system);
-    EXPECT_EQ(system.textureCache().scenes().size(), 1u);
+TEST(SceneFrame, AttachesOnceAndLeavesTheTextureCacheWhenDestroyed) {
+    SceneServiceParts parts;
+    SceneServiceParts others;
+    {
+        Scene scene;
+        scene.attach(parts.services);
+        scene.attach(others.services);
+        EXPECT_EQ(scene.services, &parts.services);
+        ASSERT_EQ(parts.textureCache.users().size(), 1u);
+        EXPECT_EQ(parts.textureCache.users()[0], &scene);
+        EXPECT_TRUE(others.textureCache.users().empty());
+    }
+    EXPECT_TRUE(parts.textureCache.users().empty());
 }
 
 TEST(SceneFrame, CameraTargetLagsOneFrameBehindTheObject) {

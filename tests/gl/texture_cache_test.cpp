@@ -2,8 +2,8 @@
 #include "datafile/vfs.h"
 #include "platform/offscreen_context.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 #include "tests/gl/texture_test_support.h"
 #include "textures/image_combine.h"
 #include "textures/texture_cache.h"
@@ -129,7 +129,7 @@ TEST_F(TextureCacheTest, EachDistinctNameBecomesOneTextureInOrderOfFirstRequest)
     addPng("floor.png", colourPicture(4, {100, 60, 20, 255}));
     mount();
     Scene scene;
-    cache.registerScene(&scene);
+    cache.registerUser(&scene);
     Surface* a = addSurface(scene, {"wall.png"});
     Surface* b = addSurface(scene, {"floor.png"});
     Surface* c = addSurface(scene, {"WALL.PNG"});
@@ -181,7 +181,7 @@ TEST_F(TextureCacheTest, WithoutRequestsNothingIsNamedOrResolved) {
     addPng("wall.png", colourPicture(4, {10, 20, 30, 255}));
     mount();
     Scene scene;
-    cache.registerScene(&scene);
+    cache.registerUser(&scene);
     Surface* surface = scene.newSurface();
     surface->addLayer()->imageName = "wall.png";
 
@@ -196,7 +196,7 @@ TEST_F(TextureCacheTest, AMissingFileIsReportedAndThePassGoesOn) {
     addPng("wall.png", colourPicture(4, {10, 20, 30, 255}));
     mount();
     Scene scene;
-    cache.registerScene(&scene);
+    cache.registerUser(&scene);
     Surface* missing = addSurface(scene, {"ghost.png"});
     Surface* present = addSurface(scene, {"wall.png"});
 
@@ -215,7 +215,7 @@ TEST_F(TextureCacheTest, AnUndecodableFileLeavesAnEmptyTexture) {
     addFile("broken.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
     mount();
     Scene scene;
-    cache.registerScene(&scene);
+    cache.registerUser(&scene);
     Surface* surface = addSurface(scene, {"broken.png"});
     EXPECT_TRUE(cache.Load(vfs));
     ASSERT_EQ(diagnostics.size(), 1u);
@@ -228,7 +228,7 @@ TEST_F(TextureCacheTest, ATextureCombinedWithItselfTakesItsOwnMeanAsAlpha) {
     addPng("glass.png", colourPicture(4, {40, 90, 140, 255}));
     mount();
     Scene scene;
-    cache.registerScene(&scene);
+    cache.registerUser(&scene);
     Surface* surface = addSurface(scene, {"glass.png", "glass.png"});
     cache.Load(vfs);
     ASSERT_EQ(cache.textures().size(), 1u);
@@ -242,7 +242,7 @@ TEST_F(TextureCacheTest, AColourSharedWithTwoMasksEndsWithTheLastMask) {
     addPng("mask2.png", maskPicture(4, 100));
     mount();
     Scene scene;
-    cache.registerScene(&scene);
+    cache.registerUser(&scene);
     Surface* first = addSurface(scene, {"leaf.png", "mask1.png"});
     addSurface(scene, {"leaf.png", "mask2.png"});
     cache.Load(vfs);
@@ -257,7 +257,7 @@ TEST_F(TextureCacheTest, AMaskAlreadyCombinedLeavesTheNextColourOpaque) {
     addPng("mask.png", maskPicture(4, 30));
     mount();
     Scene scene;
-    cache.registerScene(&scene);
+    cache.registerUser(&scene);
     Surface* first = addSurface(scene, {"red.png", "mask.png"});
     Surface* second = addSurface(scene, {"blue.png", "mask.png"});
     cache.Load(vfs);
@@ -275,8 +275,8 @@ TEST_F(TextureCacheTest, ScenesAreCombinedInRegistrationOrder) {
     mount();
     Scene later;
     Scene earlier;
-    cache.registerScene(&earlier);
-    cache.registerScene(&later);
+    cache.registerUser(&earlier);
+    cache.registerUser(&later);
     Surface* last = addSurface(later, {"leaf.png", "mask2.png"});
     addSurface(earlier, {"leaf.png", "mask1.png"});
     cache.Load(vfs);
@@ -302,7 +302,7 @@ TEST_P(TextureCacheSizeTest, CombinesPixelForPixelWithinBothBitmaps) {
     addPng("mask.png", maskPicture(GetParam().maskSide, 20));
     mount();
     Scene scene;
-    cache.registerScene(&scene);
+    cache.registerUser(&scene);
     Surface* surface = addSurface(scene, {"colour.png", "mask.png"});
     cache.Load(vfs);
     expectCombinedImage(layerTexture(surface, 0), picture("colour.png"), picture("mask.png"));
@@ -343,7 +343,7 @@ TEST_F(TextureCacheTest, AFailedDecodeOnEitherSideCombinesNothing) {
     addFile("bad.png", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
     mount();
     Scene scene;
-    cache.registerScene(&scene);
+    cache.registerUser(&scene);
     Surface* badMask = addSurface(scene, {"good.png", "bad.png"});
     Surface* badColour = addSurface(scene, {"bad.png", "mask.png"});
     cache.Load(vfs);
@@ -356,14 +356,14 @@ TEST_F(TextureCacheTest, AFailedDecodeOnEitherSideCombinesNothing) {
 TEST_F(TextureCacheTest, ADestroyedSceneIsNotVisitedByALaterLoad) {
     addPng("wall.png", colourPicture(4, {10, 20, 30, 255}));
     mount();
-    System system;
+    SceneServiceParts parts;
     auto gone = std::make_unique<Scene>();
-    gone->owner = &system;
+    gone->services = &parts.services;
     Scene kept;
-    kept.owner = &system;
-    TextureCache& engineCache = system.textureCache();
-    engineCache.registerScene(gone.get());
-    engineCache.registerScene(&kept);
+    kept.services = &parts.services;
+    TextureCache& engineCache = parts.textureCache;
+    engineCache.registerUser(gone.get());
+    engineCache.registerUser(&kept);
     Surface* goneSurface = gone->newSurface();
     goneSurface->addLayer()->imageName = "wall.png";
     Surface* keptSurface = kept.newSurface();
@@ -371,8 +371,8 @@ TEST_F(TextureCacheTest, ADestroyedSceneIsNotVisitedByALaterLoad) {
     engineCache.requestImage("wall.png");
 
     gone.reset();
-    ASSERT_EQ(engineCache.scenes().size(), 1u);
-    EXPECT_EQ(engineCache.scenes()[0], &kept);
+    ASSERT_EQ(engineCache.users().size(), 1u);
+    EXPECT_EQ(engineCache.users()[0], &kept);
     EXPECT_TRUE(engineCache.Load(vfs)); // a dangling visit would be caught by the address sanitizer
     EXPECT_EQ(layerTexture(keptSurface, 0), engineCache.textures()[0].get());
     engineCache.release();
@@ -387,7 +387,7 @@ TEST_F(TextureCacheTest, ASecondPassKeepsEarlierTexturesAndAddsOnlyNewOnes) {
     mount();
 
     Scene first;
-    cache.registerScene(&first);
+    cache.registerUser(&first);
     Surface* leaf = addSurface(first, {"leaf.png", "mask1.png"});
     Surface* stone = addSurface(first, {"stone.png"});
     cache.Load(vfs);
@@ -397,7 +397,7 @@ TEST_F(TextureCacheTest, ASecondPassKeepsEarlierTexturesAndAddsOnlyNewOnes) {
     Texture* stoneTexture = layerTexture(stone, 0);
 
     Scene second;
-    cache.registerScene(&second);
+    cache.registerUser(&second);
     Surface* reuse = addSurface(second, {"LEAF.png"});
     Surface* newOverOld = addSurface(second, {"sky.png", "stone.png"});
     Surface* oldOverNew = addSurface(second, {"leaf.png", "mask2.png"});
@@ -425,7 +425,7 @@ TEST_F(TextureCacheTest, ReleaseDeletesEveryNameAndForgetsEverything) {
     addPng("wall.png", colourPicture(4, {10, 20, 30, 255}));
     mount();
     Scene scene;
-    cache.registerScene(&scene);
+    cache.registerUser(&scene);
     addSurface(scene, {"wall.png", "ghost.png"});
     cache.Load(vfs);
     const std::vector<std::uint32_t> names = cache.glNames();
@@ -436,7 +436,7 @@ TEST_F(TextureCacheTest, ReleaseDeletesEveryNameAndForgetsEverything) {
     EXPECT_FALSE(glIsTexture(names[1]));
     EXPECT_TRUE(cache.textures().empty());
     EXPECT_TRUE(cache.glNames().empty());
-    EXPECT_TRUE(cache.scenes().empty());
+    EXPECT_TRUE(cache.users().empty());
     EXPECT_TRUE(cache.requestedNames().empty());
 }
 

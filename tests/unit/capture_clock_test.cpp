@@ -4,6 +4,7 @@
 #include "runtime/frame_target.h"
 #include "runtime/frame_timeline.h"
 #include "runtime/system.h"
+#include "runtime/system_script_host.h"
 #include "script/script_command.h"
 #include "script/script_context.h"
 
@@ -91,7 +92,8 @@ TEST(FrameClockTest, WaitPresentsWholeFramesForItsLengthAndNeverSleeps) {
     system.SetFrameRate(30);
     CountingTarget target;
     system.presentTo(target, 30);
-    ScriptContext context(&system);
+    SystemScriptHost host(system);
+    ScriptContext context(&host);
     const struct {
         const char* line;
         int frames;

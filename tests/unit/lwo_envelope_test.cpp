@@ -30,17 +30,17 @@ void diffuseFrom(LwoWriter& w, std::uint32_t envelope) {
     w.surface(surface);
 }
 
-TEST_F(EnvelopeLoad, KeyTimesBecomeFramesOfTheSystemRate) {
+TEST_F(EnvelopeLoad, KeyTimesBecomeFramesOfTheEngineRate) {
     const struct {
-        unsigned rate; // 0: no System
+        unsigned rate; // 0: no services
         float secondKey;
     } cases[] = {{0, 60.0f}, {30, 60.0f}, {25, 50.0f}};
     for (const auto& c : cases) {
-        System owner; // outlives the scene, which unregisters from it
+        SceneServiceParts owner; // outlives the scene, which leaves its texture cache
         Scene fresh;
         if (c.rate != 0) {
-            owner.SetFrameRate(c.rate);
-            fresh.owner = &owner;
+            owner.services.framesPerSecond = static_cast<float>(c.rate);
+            fresh.services = &owner.services;
         }
         LwoWriter w = quadObject();
         w.envelope({1, {{0.0f, 1.0f}, {2.0f, -3.0f}}, {}});

@@ -29,8 +29,8 @@ lwo::ImageBlockDesc imageBlock(std::uint32_t clip) {
     return block;
 }
 
-std::size_t requests(System& system, std::string_view name) {
-    const auto& names = system.textureCache().requestedNames();
+std::size_t requests(const TextureCache& cache, std::string_view name) {
+    const auto& names = cache.requestedNames();
     return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
 }
 
@@ -45,8 +45,8 @@ TEST_F(SurfaceLoad, ClipImageReachesTheLayerAndIsRequestedOnce) {
     ASSERT_EQ(s.layerCount, 1u);
     EXPECT_EQ(s.layers[0]->imageName, "wood.jpg");
     EXPECT_EQ(s.layers[0]->texture, nullptr);
-    EXPECT_EQ(requests(system, "wood.jpg"), 1u);
-    EXPECT_EQ(system.textureCache().requestedNames().size(), 1u);
+    EXPECT_EQ(requests(parts.textureCache, "wood.jpg"), 1u);
+    EXPECT_EQ(parts.textureCache.requestedNames().size(), 1u);
 }
 
 TEST_F(SurfaceLoad, ImageNameIsThePartAfterTheLastSeparator) {
@@ -65,14 +65,14 @@ TEST_F(SurfaceLoad, ImageNameIsThePartAfterTheLastSeparator) {
     for (const auto& c : cases)
         w.clip(index++, c.path);
     ASSERT_TRUE(load(w.finish())) << logText();
-    const auto& names = system.textureCache().requestedNames();
+    const auto& names = parts.textureCache.requestedNames();
     ASSERT_EQ(names.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(names[i], cases[i].name) << cases[i].path;
 }
 
-TEST_F(SurfaceLoad, WithoutASystemLayersStillGetTheirImageNames) {
-    scene.owner = nullptr;
+TEST_F(SurfaceLoad, WithoutServicesLayersStillGetTheirImageNames) {
+    scene.services = nullptr;
     LwoWriter w = quadObject();
     w.clip(3, "x/y.png");
     lwo::SurfaceDesc surface = skin();
@@ -80,7 +80,7 @@ TEST_F(SurfaceLoad, WithoutASystemLayersStillGetTheirImageNames) {
     w.surface(surface);
     ASSERT_TRUE(load(w.finish())) << logText();
     EXPECT_EQ(scene.surfaces[0]->layers[0]->imageName, "y.png");
-    EXPECT_TRUE(system.textureCache().requestedNames().empty());
+    EXPECT_TRUE(parts.textureCache.requestedNames().empty());
 }
 
 TEST_F(SurfaceLoad, ClipKindsAndTheImageALayerGets) {
@@ -143,9 +143,9 @@ TEST_F(SurfaceLoad, ClipKindsAndTheImageALayerGets) {
          nullptr},
     };
     for (const auto& c : cases) {
-        System owner; // outlives the scene, which unregisters from it
+        SceneServiceParts owner; // outlives the scene, which leaves its texture cache
         Scene fresh;
-        fresh.owner = &owner;
+        fresh.services = &owner.services;
         log.clear();
         LwoWriter w = quadObject();
         c.clips(w);
@@ -156,7 +156,7 @@ TEST_F(SurfaceLoad, ClipKindsAndTheImageALayerGets) {
         ASSERT_TRUE(LwoReader::Load(&file, &fresh)) << c.name << "\n" << logText();
         ASSERT_EQ(fresh.surfaces[0]->layerCount, 1u) << c.name;
         EXPECT_EQ(fresh.surfaces[0]->layers[0]->imageName, c.image) << c.name;
-        EXPECT_EQ(owner.textureCache().requestedNames(), c.requested) << c.name;
+        EXPECT_EQ(owner.textureCache.requestedNames(), c.requested) << c.name;
         if (c.diagnostic != nullptr)
             EXPECT_TRUE(logged(c.diagnostic)) << c.name << "\n" << logText();
         else

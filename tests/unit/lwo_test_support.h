@@ -5,8 +5,8 @@
 #include "lightwave/lwo_reader.h"
 #include "lightwave/lwo_writer.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ class LwoLoad : public ::testing::Test {
   protected:
     LwoLoad() {
         DebugLog::instance().setCapture([this](std::string_view line) { log.emplace_back(line); });
-        scene.owner = &system;
+        scene.services = &parts.services;
     }
     ~LwoLoad() override { DebugLog::instance().setCapture({}); }
 
@@ -55,7 +55,7 @@ class LwoLoad : public ::testing::Test {
         return text;
     }
 
-    System system;
+    SceneServiceParts parts; // outlives the scene, which leaves its texture cache
     Scene scene;
     VfsFile file;
     std::vector<std::string> log;

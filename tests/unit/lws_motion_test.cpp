@@ -20,7 +20,7 @@ TEST_F(LwsTest, KeyTimesAreSecondsTimesTheScenesFrameRate) {
     const Case cases[] = {{25, 50.0f}, {30, 60.0f}, {0, 60.0f}, {60, 120.0f}};
     for (const Case& c : cases) {
         Scene fresh;
-        fresh.owner = &system;
+        fresh.services = &parts.services;
         LwsWriter writer;
         if (c.rate != 0)
             writer.framesPerSecond(c.rate);
@@ -29,7 +29,7 @@ TEST_F(LwsTest, KeyTimesAreSecondsTimesTheScenesFrameRate) {
         Bytes image;
         ASSERT_TRUE(tpf::writeImage({{"s.lws", bytesOf(writer.text()), tpf::Compression::Never}}, image));
         ASSERT_TRUE(files.MountImage(std::move(image)));
-        ASSERT_TRUE(LwsReader::Load(files, "s.lws", fresh));
+        ASSERT_TRUE(LwsReader::Load(files, "s.lws", fresh, CreateActor));
         const Envelope& envelope = *fresh.objects[0]->channels[0];
         ASSERT_EQ(envelope.keyCount(), 1u);
         EXPECT_EQ(envelope.keys[0].time, c.frames) << c.rate;
@@ -196,7 +196,7 @@ TEST_F(LwsTest, AbsurdKeyCountsFailTheLoadWithoutAllocating) {
     };
     for (const Case& c : cases) {
         Scene fresh;
-        fresh.owner = &system;
+        fresh.services = &parts.services;
         const std::string text =
             LwsWriter().nullObject("N").line("{ Envelope").line(c.count).line("Key 1 0 0 0 0 0 0 0").text();
         VFS files;
@@ -204,7 +204,7 @@ TEST_F(LwsTest, AbsurdKeyCountsFailTheLoadWithoutAllocating) {
         ASSERT_TRUE(tpf::writeImage({{"s.lws", bytesOf(text), tpf::Compression::Never}}, image));
         ASSERT_TRUE(files.MountImage(std::move(image)));
         log.clear();
-        EXPECT_EQ(LwsReader::Load(files, "s.lws", fresh), c.loads) << c.count;
+        EXPECT_EQ(LwsReader::Load(files, "s.lws", fresh, CreateActor), c.loads) << c.count;
         EXPECT_EQ(logged("LWSLDR(ReadNumKeys) - \"s.lws\": Not enough memory available!"), !c.loads)
             << c.count;
     }
@@ -293,7 +293,7 @@ TEST_F(LwsTest, OscillatorEdgeCases) {
     };
     for (const Case& c : cases) {
         Scene fresh;
-        fresh.owner = &system;
+        fresh.services = &parts.services;
         LwsWriter writer;
         writer.nullObject("N").channel(0, {{1.0f, 0.0f}});
         for (const std::string& line : c.lines)
@@ -302,7 +302,7 @@ TEST_F(LwsTest, OscillatorEdgeCases) {
         Bytes image;
         ASSERT_TRUE(tpf::writeImage({{"s.lws", bytesOf(writer.text()), tpf::Compression::Never}}, image));
         ASSERT_TRUE(files.MountImage(std::move(image)));
-        ASSERT_TRUE(LwsReader::Load(files, "s.lws", fresh)) << c.name;
+        ASSERT_TRUE(LwsReader::Load(files, "s.lws", fresh, CreateActor)) << c.name;
         ASSERT_EQ(fresh.oscillatorCount(), c.oscillators) << c.name;
         const Envelope& envelope = *fresh.objects[0]->channels[0];
         EXPECT_EQ(envelope.oscillatorCount(), c.attached) << c.name;

@@ -21,7 +21,7 @@ TEST_F(LwsTest, PointCachePluginGivesTheObjectAStartFrameAndAFileName) {
     };
     for (const Case& c : cases) {
         Scene fresh;
-        fresh.owner = &system;
+        fresh.services = &parts.services;
         const std::string text = LwsWriter().objectLayer(1, "ship.lwo").pointCache(12, c.path).text();
         VFS files;
         Bytes image;
@@ -30,7 +30,7 @@ TEST_F(LwsTest, PointCachePluginGivesTheObjectAStartFrameAndAFileName) {
                                     image));
         ASSERT_TRUE(files.MountImage(std::move(image)));
         log.clear();
-        ASSERT_TRUE(LwsReader::Load(files, "s.lws", fresh)) << c.path;
+        ASSERT_TRUE(LwsReader::Load(files, "s.lws", fresh, CreateActor)) << c.path;
         const Object& ship = *fresh.findObjectByNumber(0);
         ASSERT_NE(ship.pointCache, nullptr) << c.path;
         EXPECT_EQ(ship.pointCache->startFrame, 12) << c.path;
@@ -87,7 +87,7 @@ TEST_F(LwsTest, CacheLinesWithoutTheCachePluginFailTheLoad) {
     for (const Case& c : cases) {
         for (const bool withObject : {false, true}) {
             Scene fresh;
-            fresh.owner = &system;
+            fresh.services = &parts.services;
             LwsWriter writer;
             if (withObject)
                 writer.nullObject("N").line("Plugin ChannelHandler 1 LW_Oscillator");
@@ -97,7 +97,7 @@ TEST_F(LwsTest, CacheLinesWithoutTheCachePluginFailTheLoad) {
             ASSERT_TRUE(tpf::writeImage({{"s.lws", bytesOf(writer.text()), tpf::Compression::Never}}, image));
             ASSERT_TRUE(files.MountImage(std::move(image)));
             log.clear();
-            EXPECT_FALSE(LwsReader::Load(files, "s.lws", fresh)) << c.line;
+            EXPECT_FALSE(LwsReader::Load(files, "s.lws", fresh, CreateActor)) << c.line;
             EXPECT_TRUE(logged(c.diagnostic)) << c.line;
             EXPECT_EQ(fresh.cameraCount(), 0u) << c.line;
         }

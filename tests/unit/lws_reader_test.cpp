@@ -1,5 +1,5 @@
-#include "lightwave/lws_scanner.h"
 #include "lws_test_support.h"
+#include "scene/lws_scanner.h"
 
 #include <cmath>
 #include <optional>
@@ -133,13 +133,13 @@ TEST_F(LwsTest, LinesEndOnlyAtCarriageReturnLineFeed) {
     };
     for (const Case& c : cases) {
         Scene fresh;
-        fresh.owner = &system;
+        fresh.services = &parts.services;
         std::vector<tpf::MemberSource> members{{"s.lws", bytesOf(c.text), tpf::Compression::Never}};
         Bytes image;
         ASSERT_TRUE(tpf::writeImage(members, image));
         VFS files;
         ASSERT_TRUE(files.MountImage(std::move(image)));
-        EXPECT_TRUE(LwsReader::Load(files, "s.lws", fresh)) << c.text;
+        EXPECT_TRUE(LwsReader::Load(files, "s.lws", fresh, CreateActor)) << c.text;
         EXPECT_EQ(fresh.lightCount(), c.lights) << c.text;
         EXPECT_EQ(fresh.cameraCount(), c.cameras) << c.text;
     }
@@ -150,11 +150,11 @@ TEST_F(LwsTest, RefusesWhatIsNoSceneFile) {
     EXPECT_TRUE(logged("LWSLDR(Load) - File \"scene.lws\" is not a valid LWS file"));
     EXPECT_EQ(scene.lightCount(), 0u);
 
-    EXPECT_FALSE(LwsReader::Load(vfs, "missing.lws", scene));
+    EXPECT_FALSE(LwsReader::Load(vfs, "missing.lws", scene, CreateActor));
     EXPECT_TRUE(logged("LWSLDR(Load) - Couldn't find LWS \"missing.lws\" in path/datafile"));
 
     Scene orphan;
-    EXPECT_FALSE(LwsReader::Load(vfs, "scene.lws", orphan));
+    EXPECT_FALSE(LwsReader::Load(vfs, "scene.lws", orphan, CreateActor));
     EXPECT_TRUE(logged("LWSLDR(Load) - Internal NULL pointer exception in \"scene.lws\""));
 }
 
@@ -167,14 +167,14 @@ TEST_F(LwsTest, EveryPrefixOfAValidFileLoadsTheItemsOfItsCompleteLines) {
     std::uint32_t previousItems = 0;
     for (std::size_t size = 0; size <= full.size(); ++size) {
         Scene partial;
-        partial.owner = &system;
+        partial.services = &parts.services;
         VFS files;
         Bytes image;
         ASSERT_TRUE(tpf::writeImage({{"s.lws", bytesOf(full.substr(0, size)), tpf::Compression::Never},
                                      {"ship.lwo", triangleObject(), tpf::Compression::Never}},
                                     image));
         ASSERT_TRUE(files.MountImage(std::move(image)));
-        const bool loaded = LwsReader::Load(files, "s.lws", partial);
+        const bool loaded = LwsReader::Load(files, "s.lws", partial, CreateActor);
         // Up to 3 bytes the header itself is cut; from then on every complete line is valid.
         EXPECT_EQ(loaded, size >= 4) << size;
         const std::uint32_t items = partial.objectCount() + partial.lightCount() + partial.cameraCount();
@@ -229,7 +229,7 @@ TEST_F(LwsTest, ObjectPathsResolveToTheNameAfterTheLastSeparator) {
                            "ship.lwo",         "a/b\\c:d e/ship.lwo"};
     for (const char* path : paths) {
         Scene fresh;
-        fresh.owner = &system;
+        fresh.services = &parts.services;
         VFS files;
         Bytes image;
         ASSERT_TRUE(tpf::writeImage(
@@ -237,7 +237,7 @@ TEST_F(LwsTest, ObjectPathsResolveToTheNameAfterTheLastSeparator) {
              {"ship.lwo", triangleObject(), tpf::Compression::Never}},
             image));
         ASSERT_TRUE(files.MountImage(std::move(image)));
-        EXPECT_TRUE(LwsReader::Load(files, "s.lws", fresh)) << path;
+        EXPECT_TRUE(LwsReader::Load(files, "s.lws", fresh, CreateActor)) << path;
         ASSERT_NE(fresh.findObjectByNumber(0), nullptr) << path;
         EXPECT_EQ(fresh.findObjectByNumber(0)->fileName, "ship.lwo") << path;
     }
@@ -263,7 +263,7 @@ TEST_F(LwsTest, ObjectLayerFailuresEndTheLoad) {
     };
     for (const Case& c : cases) {
         Scene fresh;
-        fresh.owner = &system;
+        fresh.services = &parts.services;
         VFS files;
         Bytes image;
         const std::string text = LwsWriter().line(c.line).light("After", 1, {}, 1.0f).text();
@@ -273,7 +273,7 @@ TEST_F(LwsTest, ObjectLayerFailuresEndTheLoad) {
                                     image));
         ASSERT_TRUE(files.MountImage(std::move(image)));
         log.clear();
-        EXPECT_FALSE(LwsReader::Load(files, "s.lws", fresh)) << c.line;
+        EXPECT_FALSE(LwsReader::Load(files, "s.lws", fresh, CreateActor)) << c.line;
         EXPECT_TRUE(logged(c.diagnostic)) << c.line;
         EXPECT_EQ(fresh.lightCount(), 0u) << c.line << ": no line after the failure is read";
     }
@@ -289,6 +289,30 @@ TEST_F(LwsTest, NullsAreHiddenNamedItemsOfTheObjectNumbering) {
     EXPECT_EQ(object(2).nullName, "");
     for (std::int32_t number : {0, 1, 2})
         EXPECT_EQ(object(number).flags, Object::kHidden | Object::kNullItem) << number;
+}
+
+// A null factory that makes plain nulls and notes the lines it was handed.
+std::vector<std::string> nullLines;
+Object* plainNull(std::string_view line, const VFS&, Scene& scene) {
+    nullLines.emplace_back(line);
+    return scene.newObject();
+}
+
+TEST_F(LwsTest, NullLinesGoWholeToTheCallersFactoryAndTheSceneKeepsItsFileName) {
+    nullLines.clear();
+    Bytes image;
+    ASSERT_TRUE(
+        tpf::writeImage({{"s.lws", LwsWriter().nullObject("ACTFADE 1 2 3").nullObject("Plain").bytes(),
+                          tpf::Compression::Never}},
+                        image));
+    VFS files;
+    ASSERT_TRUE(files.MountImage(std::move(image)));
+    ASSERT_TRUE(LwsReader::Load(files, "s.lws", scene, plainNull));
+    EXPECT_EQ(nullLines, (std::vector<std::string>{"AddNullObject ACTFADE 1 2 3", "AddNullObject Plain"}));
+    ASSERT_EQ(scene.objectCount(), 2u);
+    EXPECT_EQ(object(0).actor, nullptr) << "the factory given, not the engine's, made the nulls";
+    EXPECT_EQ(object(1).itemNumber, 1);
+    EXPECT_EQ(scene.fileName, "s.lws");
 }
 
 TEST_F(LwsTest, LightLinesFillTheLatestLight) {
@@ -312,17 +336,25 @@ TEST_F(LwsTest, LightLinesFillTheLatestLight) {
     EXPECT_EQ(fill.color.z, 0.3f);
 }
 
-TEST_F(LwsTest, CamerasAreSetUpWithTheSystemAndNumbered) {
+TEST_F(LwsTest, CamerasAreSetUpForTheCanvasOfTheServicesAndNumbered) {
     ASSERT_TRUE(load(LwsWriter().camera("Main").camera("Side")));
     ASSERT_EQ(scene.cameraCount(), 2u);
     for (std::int32_t i : {0, 1}) {
         const Camera& camera = *scene.cameras[static_cast<std::size_t>(i)];
         EXPECT_EQ(camera.itemNumber, i);
-        EXPECT_EQ(camera.system, &system);
         EXPECT_EQ(camera.viewportWidth, 640u);
-        EXPECT_EQ(camera.viewportHeight, 360u);
+        EXPECT_EQ(camera.viewportHeight, 360u) << "the letterboxed band of the default canvas";
     }
     EXPECT_EQ(scene.cameras[1]->name, "Side");
+
+    SceneServiceParts unboxed;
+    unboxed.services.canvas = {320, 240, false, 180};
+    Scene fresh;
+    fresh.services = &unboxed.services;
+    ASSERT_TRUE(LwsReader::Load(vfs, "scene.lws", fresh, CreateActor));
+    ASSERT_EQ(fresh.cameraCount(), 2u);
+    EXPECT_EQ(fresh.cameras[0]->viewportWidth, 320u);
+    EXPECT_EQ(fresh.cameras[0]->viewportHeight, 240u) << "without the letterbox, the whole canvas";
 }
 
 TEST_F(LwsTest, SceneValues) {
@@ -348,7 +380,7 @@ TEST_F(LwsTest, ParentItemNamesTheParentByKindDigitAndLowBits) {
     };
     for (const Case& c : cases) {
         Scene fresh;
-        fresh.owner = &system;
+        fresh.services = &parts.services;
         LwsWriter writer;
         writer.nullObject("A").nullObject("B").nullObject("C");
         writer.camera("Cam").light("L0", 1, {}, 1.0f).light("L1", 1, {}, 1.0f);
@@ -357,7 +389,7 @@ TEST_F(LwsTest, ParentItemNamesTheParentByKindDigitAndLowBits) {
         Bytes image;
         ASSERT_TRUE(tpf::writeImage({{"s.lws", bytesOf(writer.text()), tpf::Compression::Never}}, image));
         ASSERT_TRUE(files.MountImage(std::move(image)));
-        ASSERT_TRUE(LwsReader::Load(files, "s.lws", fresh)) << c.id;
+        ASSERT_TRUE(LwsReader::Load(files, "s.lws", fresh, CreateActor)) << c.id;
         const ItemRef parent = fresh.findObjectByNumber(3)->parent;
         const std::string expected = c.expected;
         if (expected.empty()) {
@@ -441,7 +473,7 @@ TEST_F(LwsTest, ObjectOptionsActOnTheLatestObjectEvenAfterOtherItems) {
     };
     for (const Case& c : cases) {
         Scene fresh;
-        fresh.owner = &system;
+        fresh.services = &parts.services;
         const std::string text = LwsWriter().objectLayer(1, "ship.lwo").camera("Cam").line(c.line).text();
         VFS files;
         Bytes image;
@@ -449,7 +481,7 @@ TEST_F(LwsTest, ObjectOptionsActOnTheLatestObjectEvenAfterOtherItems) {
                                      {"ship.lwo", triangleObject(), tpf::Compression::Never}},
                                     image));
         ASSERT_TRUE(files.MountImage(std::move(image)));
-        ASSERT_TRUE(LwsReader::Load(files, "s.lws", fresh)) << c.line;
+        ASSERT_TRUE(LwsReader::Load(files, "s.lws", fresh, CreateActor)) << c.line;
         EXPECT_EQ(fresh.findObjectByNumber(0)->flags, Object::kPlaced | c.flags) << c.line;
     }
 }

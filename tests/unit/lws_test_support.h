@@ -1,16 +1,17 @@
 // The scene-reader tests' fixture: scene files from the LWS writer and LWO2 objects from the LWO
-// writer, packed into a datafile image and mounted, then loaded into a Scene whose owner is a default
-// System. Every diagnostic of the load is captured.
+// writer, packed into a datafile image and mounted, then loaded into a Scene attached to services of
+// its own with the default canvas and rate. Every diagnostic of the load is captured.
 #pragma once
 
+#include "actors/actor_factory.h"
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
 #include "lightwave/lwo_writer.h"
 #include "lightwave/lws_reader.h"
 #include "lightwave/lws_writer.h"
 #include "runtime/debug_log.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ class LwsTest : public ::testing::Test {
     };
 
     void SetUp() override {
-        scene.owner = &system;
+        scene.services = &parts.services;
         DebugLog::instance().setCapture([this](std::string_view line) { log.emplace_back(line); });
     }
     void TearDown() override { DebugLog::instance().setCapture(nullptr); }
@@ -64,7 +65,7 @@ class LwsTest : public ::testing::Test {
         Bytes image;
         EXPECT_TRUE(tpf::writeImage(members, image));
         EXPECT_TRUE(vfs.MountImage(std::move(image)));
-        return LwsReader::Load(vfs, "scene.lws", scene);
+        return LwsReader::Load(vfs, "scene.lws", scene, CreateActor);
     }
     bool load(const LwsWriter& writer, std::vector<File> files = {}) {
         return load(writer.text(), std::move(files));
@@ -91,8 +92,8 @@ class LwsTest : public ::testing::Test {
         }));
     }
 
-    // Declared first so it outlives the scene, which unregisters from it when destroyed.
-    System system;
+    // Declared first so it outlives the scene, which leaves its texture cache when destroyed.
+    SceneServiceParts parts;
     VFS vfs;
     Scene scene;
     std::vector<std::string> log;

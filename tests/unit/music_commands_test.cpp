@@ -3,7 +3,8 @@
 #include "datafile/vfs_file.h"
 #include "platform/sound.h"
 #include "runtime/system.h"
-#include "script/music.h"
+#include "runtime/system_script_host.h"
+#include "scene/music.h"
 #include "script/script_runner.h"
 #include "tests/unit/sound_fixtures.h"
 
@@ -108,24 +109,25 @@ class MusicCommandsTest : public ::testing::Test {
     bool halted() { return system.sound().mixer().halted(); }
     std::size_t filledSlots() const {
         std::size_t filled = 0;
-        for (const auto& slot : context.musicSlots)
+        for (const auto& slot : context.musicSlots.music)
             filled += slot ? 1 : 0;
         return filled;
     }
 
     System system;
+    SystemScriptHost host{system};
     VFS vfs;
     ControlFlags flags{0};
-    ScriptContext context{&system, &vfs, &flags};
+    ScriptContext context{&host, &vfs, &flags};
 };
 
 TEST_F(MusicCommandsTest, LoadMusicFillsTheNamedSlotAndFindsByPrefix) {
     EXPECT_TRUE(run("LOADMUSIC 0 mus_a.it"));
     EXPECT_TRUE(run("LOADMUSIC 127 MUS_B"));
-    ASSERT_TRUE(context.musicSlots[0]);
-    ASSERT_TRUE(context.musicSlots[127]);
+    ASSERT_TRUE(context.musicSlots.music[0]);
+    ASSERT_TRUE(context.musicSlots.music[127]);
     EXPECT_EQ(filledSlots(), 2u);
-    EXPECT_EQ(context.musicSlots[0]->handle(), 0u) << "these bytes are no module";
+    EXPECT_EQ(context.musicSlots.music[0]->handle(), 0u) << "these bytes are no module";
 }
 
 TEST_F(MusicCommandsTest, LoadMusicOfAMissingFileStopsTheScript) {
@@ -136,9 +138,9 @@ TEST_F(MusicCommandsTest, LoadMusicOfAMissingFileStopsTheScript) {
                                 image));
     ASSERT_TRUE(vfs.MountImage(std::move(image)));
     EXPECT_FALSE(RunScript(context, "SCRIPT.TSS"));
-    EXPECT_TRUE(context.musicSlots[1]);
-    EXPECT_FALSE(context.musicSlots[2]);
-    EXPECT_FALSE(context.musicSlots[3]) << "no line after the failing one runs";
+    EXPECT_TRUE(context.musicSlots.music[1]);
+    EXPECT_FALSE(context.musicSlots.music[2]);
+    EXPECT_FALSE(context.musicSlots.music[3]) << "no line after the failing one runs";
 }
 
 TEST_F(MusicCommandsTest, LoadMusicWithoutAFileNameFailsInsteadOfTakingTheFirstFile) {
@@ -148,12 +150,12 @@ TEST_F(MusicCommandsTest, LoadMusicWithoutAFileNameFailsInsteadOfTakingTheFirstF
 
 TEST_F(MusicCommandsTest, SecondLoadIntoATakenSlotReplacesTheHolderWithoutStoppingTheOutput) {
     ASSERT_TRUE(run("LOADMUSIC 5 mus_a.it"));
-    const Music* first = context.musicSlots[5].get();
+    const Music* first = context.musicSlots.music[5].get();
     ASSERT_TRUE(run("PLAYMUSIC 5 0 0 1"));
     ASSERT_FALSE(halted());
     EXPECT_TRUE(run("LOADMUSIC 5 mus_b.it"));
-    ASSERT_TRUE(context.musicSlots[5]);
-    EXPECT_NE(context.musicSlots[5].get(), first);
+    ASSERT_TRUE(context.musicSlots.music[5]);
+    EXPECT_NE(context.musicSlots.music[5].get(), first);
     EXPECT_FALSE(halted()) << "the replaced music is dropped without Free, which would stop the output";
 }
 
@@ -174,8 +176,8 @@ TEST_F(MusicCommandsTest, KillMusicFreesItsSlotAndHaltsMusicOfOtherSlots) {
     ASSERT_TRUE(run("LOADMUSIC 1 mus_b.it"));
     ASSERT_TRUE(run("PLAYMUSIC 0 0 0 1"));
     EXPECT_TRUE(run("KILLMUSIC 1"));
-    EXPECT_FALSE(context.musicSlots[1]);
-    EXPECT_TRUE(context.musicSlots[0]);
+    EXPECT_FALSE(context.musicSlots.music[1]);
+    EXPECT_TRUE(context.musicSlots.music[0]);
     EXPECT_TRUE(halted()) << "freeing slot 1 stops the output slot 0 plays through";
     EXPECT_TRUE(run("PLAYMUSIC 0 0 0 1"));
     EXPECT_FALSE(halted());
@@ -206,7 +208,7 @@ TEST_F(MusicCommandsTest, SlotNumbersOutsideTheSlotsDoNothingAndSucceed) {
         EXPECT_TRUE(halted()) << line << " must not reach slot 0 or start the output";
     }
     EXPECT_EQ(filledSlots(), 1u);
-    EXPECT_TRUE(context.musicSlots[0]);
+    EXPECT_TRUE(context.musicSlots.music[0]);
 }
 
 TEST_F(MusicCommandsTest, OutOfRangeLoadStillFailsForAMissingFile) {
@@ -232,9 +234,10 @@ TEST(MusicCommandsPlayback, PlayMusicTakesTheOrderFromItsSecondNumberAndTheRowFr
         EXPECT_TRUE(tpf::writeImage({{"song.mod", song}}, image));
         EXPECT_TRUE(vfs.MountImage(std::move(image)));
         ControlFlags flags{0};
-        ScriptContext context{&system, &vfs, &flags};
+        SystemScriptHost host(system);
+        ScriptContext context{&host, &vfs, &flags};
         EXPECT_TRUE(runScriptLine(context, "LOADMUSIC 0 song.mod", scriptCommands()));
-        EXPECT_NE(context.musicSlots[0]->handle(), 0u);
+        EXPECT_NE(context.musicSlots.music[0]->handle(), 0u);
         EXPECT_TRUE(runScriptLine(context, playLine, scriptCommands()));
         std::vector<float> out(2 * kFrames);
         system.sound().mixer().render(out.data(), kFrames);

@@ -1,6 +1,7 @@
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
 #include "runtime/system.h"
+#include "runtime/system_script_host.h"
 #include "script/line_scanner.h"
 #include "script/script_runner.h"
 
@@ -111,10 +112,9 @@ class ScriptRunTest : public ::testing::Test {
         std::vector<std::uint8_t> image;
         EXPECT_TRUE(tpf::writeImage({{"SCRIPT.TSS", bytesOf(script)}}, image));
         EXPECT_TRUE(vfs.MountImage(std::move(image)));
-        ScriptContext context{&system, &vfs, &flags};
+        ScriptContext context{nullptr, &vfs, &flags};
         return RunScript(context, name, kRecordingTable);
     }
-    System system;
     VFS vfs;
     ControlFlags flags{0};
 };
@@ -148,7 +148,8 @@ TEST(ScriptCommands, ResetTimerAndKillShitAndUnknownLines) {
     ASSERT_TRUE(tpf::writeImage({{"SCRIPT.TSS", bytesOf("X")}}, image));
     ASSERT_TRUE(vfs.MountImage(std::move(image)));
     ControlFlags flags{0};
-    ScriptContext context{&system, &vfs, &flags};
+    SystemScriptHost host(system);
+    ScriptContext context{&host, &vfs, &flags};
     system.SetTime(123.0f);
     ASSERT_TRUE(vfs.holdsImage());
     EXPECT_TRUE(RunScript(context, "SCRIPT.TSS")); // the script "X" is an unknown keyword

@@ -6,10 +6,10 @@
 #include "actors/sound_effect_actor.h"
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
-#include "runtime/system.h"
+#include "scene/music.h"
+#include "scene/music_slots.h"
 #include "scene/scene.h"
-#include "script/music.h"
-#include "script/script_context.h"
+#include "scene/scene_service_parts.h"
 #include "tests/unit/sound_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +52,14 @@ float peakPastGlide(const Frames& frames) {
 class SoundActorsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(system.sound().init(SoundSystem::kNoSoundDevice, kRate));
+        ASSERT_TRUE(parts.sound.init(SoundSystem::kNoSoundDevice, kRate));
         ASSERT_TRUE(reference.init(SoundSystem::kNoSoundDevice, kRate));
         std::vector<std::uint8_t> image;
         ASSERT_TRUE(
             tpf::writeImage({{"song.mod", song}, {"level.wav", test::constantWav(kRate, 16384)}}, image));
         ASSERT_TRUE(vfs.MountImage(std::move(image)));
-        scene.registerWith(system);
+        parts.services.musicSlots = &musicSlots;
+        scene.attach(parts.services);
         item.scene = &scene;
     }
 
@@ -69,11 +70,11 @@ class SoundActorsTest : public ::testing::Test {
         ASSERT_TRUE(reference.musicPlay(music, musicPosition(order, 0), SoundSystem::kLoop));
     }
 
-    System system;
+    SceneServiceParts parts;
     SoundSystem reference;
     VFS vfs;
-    ControlFlags flags{0};
-    ScriptContext script{&system, &vfs, &flags};
+    // The music slots a script would hand its scenes.
+    MusicSlots musicSlots;
     Scene scene;
     Object item;
     const std::vector<std::uint8_t> song = test::writeMod(test::testSong());
@@ -83,7 +84,7 @@ TEST_F(SoundActorsTest, ModuleStartsAtItsOrderOnTheFirstFrameAndFollowsScaleX) {
     ModuleMusicActor actor;
     ASSERT_TRUE(actor.Parse(" song.mod 1 7 9", vfs, scene));
     ASSERT_NE(actor.music(), nullptr);
-    EXPECT_EQ(peakPastGlide(listen(system.sound())), 0.0f) << "nothing plays before the first frame";
+    EXPECT_EQ(peakPastGlide(listen(parts.sound)), 0.0f) << "nothing plays before the first frame";
 
     playReference(1);
     struct Step {
@@ -100,10 +101,10 @@ TEST_F(SoundActorsTest, ModuleStartsAtItsOrderOnTheFirstFrameAndFollowsScaleX) {
     float time = 100.0f;
     for (const Step& step : steps) {
         if (step.meddle)
-            system.sound().channelSetVolume(actor.music()->handle(), 77);
+            parts.sound.channelSetVolume(actor.music()->handle(), 77);
         item.scale.x = step.scaleX;
         actor.Render(item, time++);
-        const Frames heard = listen(system.sound());
+        const Frames heard = listen(parts.sound);
         const Frames expected = listen(reference);
         ASSERT_GT(peakPastGlide(expected), 0.05f) << "the fixture must be audible";
         EXPECT_LE(deviation(heard, expected, static_cast<float>(step.volume) / 100.0f), 1e-5f)
@@ -111,8 +112,8 @@ TEST_F(SoundActorsTest, ModuleStartsAtItsOrderOnTheFirstFrameAndFollowsScaleX) {
     }
 
     actor.Delete();
-    EXPECT_TRUE(system.sound().mixer().halted()) << "Delete stops the output as STOPMUSIC does";
-    EXPECT_EQ(system.sound().mixer().musicCount(), 0u) << "and frees the module";
+    EXPECT_TRUE(parts.sound.mixer().halted()) << "Delete stops the output as STOPMUSIC does";
+    EXPECT_EQ(parts.sound.mixer().musicCount(), 0u) << "and frees the module";
 }
 
 TEST_F(SoundActorsTest, MissingModuleOrSampleLeavesASilentActor) {
@@ -122,15 +123,15 @@ TEST_F(SoundActorsTest, MissingModuleOrSampleLeavesASilentActor) {
         SoundEffectActor effect;
         EXPECT_FALSE(effect.Parse(text, vfs, scene)) << "'" << text << "'";
         item.scale = {1.0f, -1.0f, 1.0f};
-        system.sound().stop();
+        parts.sound.stop();
         music.Render(item, 0.0f);
         effect.Render(item, 0.0f);
-        EXPECT_TRUE(system.sound().mixer().halted()) << "a silent actor starts no output";
+        EXPECT_TRUE(parts.sound.mixer().halted()) << "a silent actor starts no output";
         music.Delete();
         effect.Delete();
     }
-    EXPECT_EQ(system.sound().mixer().musicCount(), 0u);
-    EXPECT_EQ(system.sound().mixer().sampleCount(), 0u);
+    EXPECT_EQ(parts.sound.mixer().musicCount(), 0u);
+    EXPECT_EQ(parts.sound.mixer().sampleCount(), 0u);
 
     SoundEffectActor undecodable;
     EXPECT_FALSE(undecodable.Parse(" song.mod", vfs, scene)) << "a module is no sample";
@@ -155,35 +156,35 @@ TEST_F(SoundActorsTest, EffectFiresAtMinusOneOnceAndStopsAndReArmsAboveIt) {
     for (const Step& step : steps) {
         item.scale.y = step.scaleY;
         actor.Render(item, 0.0f);
-        const Frames heard = listen(system.sound());
-        EXPECT_EQ(system.sound().mixer().activeVoices(sample), step.voices) << "scale Y " << step.scaleY;
+        const Frames heard = listen(parts.sound);
+        EXPECT_EQ(parts.sound.mixer().activeVoices(sample), step.voices) << "scale Y " << step.scaleY;
         EXPECT_NEAR(peakPastGlide(heard), step.voices * 0.5f * 0.75f, 1e-4f) << "scale Y " << step.scaleY;
     }
     actor.Delete();
     EXPECT_EQ(actor.sample(), 0u);
-    EXPECT_EQ(system.sound().mixer().sampleCount(), 0u);
+    EXPECT_EQ(parts.sound.mixer().sampleCount(), 0u);
 }
 
 TEST_F(SoundActorsTest, EveryMusicVolumeActorSteersTheSlotParsedLast) {
     for (std::size_t slot : {2u, 3u}) {
-        script.musicSlots[slot] = std::make_unique<Music>(system.sound());
-        script.musicSlots[slot]->Load(*vfs.Find("song.mod"));
+        musicSlots.music[slot] = std::make_unique<Music>(parts.sound);
+        musicSlots.music[slot]->Load(*vfs.Find("song.mod"));
     }
     Scene otherScene;
-    otherScene.registerWith(system);
+    otherScene.attach(parts.services);
     Object otherItem;
     otherItem.scene = &otherScene;
     MusicVolumeActor first;
     MusicVolumeActor second;
     EXPECT_TRUE(first.Parse(" 2", vfs, scene));
     EXPECT_TRUE(second.Parse(" 3", vfs, otherScene));
-    EXPECT_EQ(script.musicVolumeSlot, 3);
+    EXPECT_EQ(musicSlots.volumeSlot, 3);
 
     // Only slot 3 sounds, so what is heard is that slot's volume.
-    script.musicSlots[3]->Play(0, 0, 1);
+    musicSlots.music[3]->Play(0, 0, 1);
     playReference(0);
     const auto expectVolume = [&](int volume, const char* what) {
-        const Frames heard = listen(system.sound());
+        const Frames heard = listen(parts.sound);
         const Frames expected = listen(reference);
         ASSERT_GT(peakPastGlide(expected), 0.05f);
         EXPECT_LE(deviation(heard, expected, static_cast<float>(volume) / 100.0f), 1e-5f) << what;
@@ -209,13 +210,18 @@ TEST_F(SoundActorsTest, EveryMusicVolumeActorSteersTheSlotParsedLast) {
     // A line without a number keeps the slot of the latest Parse that had one.
     MusicVolumeActor bare;
     bare.Parse("", vfs, scene);
-    EXPECT_EQ(script.musicVolumeSlot, 5);
+    EXPECT_EQ(musicSlots.volumeSlot, 5);
 
-    // The slot number belongs to this script's System, not to the process.
-    System otherSystem;
-    ScriptContext otherScript{&otherSystem, &vfs, &flags};
-    EXPECT_EQ(otherScript.musicVolumeSlot, 0);
-    EXPECT_EQ(system.script(), &script);
+    // The slot number belongs to the table the scene was handed, not to the process.
+    MusicSlots otherSlots;
+    SceneServices otherServices = parts.services;
+    otherServices.musicSlots = &otherSlots;
+    Scene elsewhere;
+    elsewhere.attach(otherServices);
+    MusicVolumeActor another;
+    another.Parse(" 9", vfs, elsewhere);
+    EXPECT_EQ(otherSlots.volumeSlot, 9);
+    EXPECT_EQ(musicSlots.volumeSlot, 5);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // cache and the scene, and the values it refuses rather than build thousands of surfaces from.
 #include "actors/sprite_animation_actor.h"
 #include "datafile/vfs.h"
-#include "runtime/system.h"
 #include "scene/scene.h"
+#include "scene/scene_service_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +67,9 @@ TEST(ActorArithmetic, TruncationTowardZeroNeverLeavesThirtyTwoBits) {
 
 class SpriteParseTest : public ::testing::Test {
   protected:
-    void SetUp() override { scene.registerWith(system); }
+    void SetUp() override { scene.attach(parts.services); }
 
-    System system;
+    SceneServiceParts parts;
     VFS vfs;
     Scene scene;
 };
@@ -79,7 +79,7 @@ TEST_F(SpriteParseTest, RequestsEveryColourNameThenEveryAlphaNameAndMakesOneSurf
     ASSERT_TRUE(actor.Parse(" boom###.tga mask### 3 2.5", vfs, scene));
     EXPECT_EQ(actor.frameCount(), 3u);
     EXPECT_EQ(actor.size(), 2.5f);
-    EXPECT_EQ(system.textureCache().requestedNames(),
+    EXPECT_EQ(parts.textureCache.requestedNames(),
               (std::vector<std::string>{"boom001.tga", "boom002.tga", "boom003.tga", "mask001", "mask002",
                                         "mask003"}));
     ASSERT_EQ(scene.surfaceCount(), 3u);
@@ -104,7 +104,7 @@ TEST_F(SpriteParseTest, FourDigitCountsBuildEveryFrame) {
     EXPECT_EQ(actor.frames()[999].colourName, "a1000.png");
     EXPECT_EQ(actor.frames()[9998].alphaName, "b9999.png");
     EXPECT_EQ(actor.frames()[9998].surface, scene.surfaces[9998].get());
-    const std::vector<std::string>& requested = system.textureCache().requestedNames();
+    const std::vector<std::string>& requested = parts.textureCache.requestedNames();
     ASSERT_EQ(requested.size(), 2u * 9999u);
     EXPECT_EQ(requested[9998], "a9999.png");
     EXPECT_EQ(requested[9999], "b001.png");
@@ -141,7 +141,7 @@ TEST_F(SpriteParseTest, RefusedOrMissingValuesBuildNothing) {
         actor.Delete();
     }
     EXPECT_EQ(scene.surfaceCount(), 0u);
-    EXPECT_TRUE(system.textureCache().requestedNames().empty());
+    EXPECT_TRUE(parts.textureCache.requestedNames().empty());
 }
 
 } // namespace

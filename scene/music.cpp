@@ -1,4 +1,4 @@
-#include "script/music.h"
+#include "scene/music.h"
 
 #include "datafile/vfs_file.h"
 #include "platform/sound.h"

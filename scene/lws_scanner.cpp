@@ -1,4 +1,4 @@
-#include "lightwave/lws_scanner.h"
+#include "scene/lws_scanner.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,9 @@
 // Contract: an actor is built while its scene is read, its Parse given the rest of the null's line
 // (each actor class has its own Parse(text, vfs, scene)); it stays attached whatever Parse
 // returned. Render runs once per drawn frame on the demo thread with the context current; Delete
-// runs once, before the actor is destroyed with its scene, and releases what Parse took.
+// runs once, before the actor is destroyed with its scene, and releases what Parse took. Of the
+// engine an actor reaches only what its scene was handed (Scene::services: textures, sound, random
+// numbers, the script's music slots, the canvas).
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,8 @@
 // a copy of the line bounded to 255 characters: words end at white space, numbers follow the C
 // library's conversions (%i takes C's base prefixes, %x hexadecimal with an optional 0x, %f any
 // decimal or hexadecimal float, inf and nan). Once one field is missing or malformed, every later
-// one is missing too, as a scan stops at its first failed conversion.
+// one is missing too, as a scan stops at its first failed conversion. The scene reader reads its lines
+// with it, and actors the parameters of their null's line.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "actors/actor.h"
+#include "scene/actor.h"
 
 #include "runtime/debug_log.h"
 

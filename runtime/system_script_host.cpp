@@ -1,0 +1,36 @@
+#include "runtime/system_script_host.h"
+
+#include "runtime/startup_times.h"
+#include "runtime/system.h"
+
+namespace ostrel {
+
+SceneServices SystemScriptHost::sceneServices() {
+    return {.textureCache = &system_.textureCache(),
+            .sound = &system_.sound(),
+            .random = &system_.randomSequence(),
+            .canvas = system_.canvasLayout(),
+            .framesPerSecond = system_.clock().framesPerSecond()};
+}
+
+DemoClock& SystemScriptHost::clock() {
+    return system_.clock();
+}
+
+void SystemScriptHost::clear() {
+    system_.Clear();
+}
+
+void SystemScriptHost::flip(PresentedFrame shown) {
+    system_.Flip();
+    if (shown == PresentedFrame::LoadingScreen)
+        noteFramePresented(FirstFrame::LoadingScreen);
+    else if (shown == PresentedFrame::Show)
+        noteFramePresented(FirstFrame::Show);
+}
+
+void SystemScriptHost::sleep(std::uint32_t milliseconds) {
+    system_.Sleep(milliseconds);
+}
+
+} // namespace ostrel

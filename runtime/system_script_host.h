@@ -1,0 +1,25 @@
+// The script's host in the player and in a capture: the System's clock, frames, sound, texture pool,
+// random sequence and canvas, and the start-up timer told of the first frame of each kind.
+#pragma once
+
+#include "script/script_host.h"
+
+namespace ostrel {
+
+class System;
+
+class SystemScriptHost : public ScriptHost {
+  public:
+    explicit SystemScriptHost(System& system) : system_(system) {}
+
+    SceneServices sceneServices() override;
+    DemoClock& clock() override;
+    void clear() override;
+    void flip(PresentedFrame shown) override;
+    void sleep(std::uint32_t milliseconds) override;
+
+  private:
+    System& system_;
+};
+
+} // namespace ostrel

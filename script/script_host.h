@@ -1,0 +1,31 @@
+// The engine as the script's commands see it: the demo clock, the frame they clear and present, and
+// the services (texture pool, sound, canvas, frame rate) handed to the scenes they load. The runtime
+// binds it to the System (runtime/system_script_host.h), and so does a capture.
+#pragma once
+
+#include "scene/scene_services.h"
+
+#include <cstdint>
+
+namespace ostrel {
+
+class DemoClock;
+
+// What a presented frame shows, for whoever times the first frames of each kind.
+enum class PresentedFrame { Unchanged, LoadingScreen, Show };
+
+class ScriptHost {
+  public:
+    virtual ~ScriptHost() = default;
+    // Texture cache, sound, random sequence, canvas and frame rate as the engine has them now; the
+    // script adds its own music slots before handing them to a scene.
+    virtual SceneServices sceneServices() = 0;
+    virtual DemoClock& clock() = 0;
+    virtual void clear() = 0;
+    // Advances the clock by the real time since the last frame, then presents the frame.
+    virtual void flip(PresentedFrame shown) = 0;
+    // Sleeps the demo thread; the next flip adds the time slept.
+    virtual void sleep(std::uint32_t milliseconds) = 0;
+};
+
+} // namespace ostrel
