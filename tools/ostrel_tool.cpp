@@ -62,10 +62,10 @@ constexpr Command kCommands[] = {
      "      frame's index from 0; prints 'OUT.png: WxH, P% of the frame drawn' per frame (P: pixels\n"
      "      not black)",
      ostrel::tool::runRender},
-    {"mix", "FILE MEMBER --seconds S [--order O] [--row R] [--loop] [--volume V] -o OUT.wav [--force]",
-     "play module MEMBER of datafile FILE from order O, row R (default 0, 0) at volume V (0 to 100,\n"
-     "      default 100), looping with --loop, and write S seconds of the output as 16-bit stereo\n"
-     "      44100 Hz WAV",
+    {"mix", "FILE|DIR MEMBER --seconds S [--order O] [--row R] [--loop] [--volume V] -o OUT.wav [--force]",
+     "play module MEMBER of datafile FILE or show folder DIR from order O, row R (default 0, 0)\n"
+     "      at volume V (0 to 100, default 100), looping with --loop, and write S seconds of the\n"
+     "      output as 16-bit stereo 44100 Hz WAV",
      ostrel::tool::runMix},
     {"capture", "FILE|DIR -o OUT [--size WxH] [--fps N] [--from S] [--to S] [--force]",
      "run the show from the script's first line as the player does, offscreen on a virtual clock:\n"
