@@ -7,6 +7,7 @@
 #include "platform/sound.h"
 #include "platform/wav_writer.h"
 #include "tools/scene_loading.h"
+#include "tools/time_option.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_sound.h"
 
@@ -49,8 +50,10 @@ bool parseMixArgs(Args args, MixOptions& options) {
         }
         bool valid = true;
         if (arg == "--seconds") {
-            valid = parseNumber(args[++i], options.seconds) && options.seconds > 0.0 &&
-                    options.seconds <= kMaxSeconds;
+            TimeValue time;
+            valid = parseTime(args[++i], time);
+            options.seconds = showSecondsOf(time);
+            valid = valid && options.seconds > 0.0 && options.seconds <= kMaxSeconds;
         } else if (arg == "--order") {
             valid = parseNumber(args[++i], options.order) && options.order >= 0 && options.order <= 0xFFFF;
         } else if (arg == "--row") {
@@ -72,7 +75,8 @@ bool parseMixArgs(Args args, MixOptions& options) {
         }
         if (!valid) {
             printError("bad value '" + args[i] + "' for " + arg +
-                       " (seconds: above 0 up to 3600; order, row: 0 to 65535; volume: 0 to 100)");
+                       " (seconds: above 0 up to 3600, or as 12.5s, 375f, 380u; order, row: 0 to 65535; "
+                       "volume: 0 to 100)");
             return false;
         }
     }

@@ -114,7 +114,8 @@ TEST_F(ToolMixTest, WritesWhatThePlayerWouldPlay) {
     }
 }
 
-// A show folder is read as check, render and capture read it: the same module gives the same bytes.
+// A show folder is read as check, render and capture read it: the same module gives the same bytes
+// (the length written in frames of show time, 30 a second).
 TEST_F(ToolMixTest, MixesFromAShowFolderAsFromItsDatafile) {
     std::filesystem::create_directories(work_.path() / "show");
     work_.write("show/SONG.MOD", song_);
@@ -123,7 +124,7 @@ TEST_F(ToolMixTest, MixesFromAShowFolderAsFromItsDatafile) {
     const test::RunResult file = run({"mix", datafile_, "SONG.MOD", "--seconds", "0.5", "-o", fromFile});
     ASSERT_EQ(file.exitCode, 0) << file.err;
     const test::RunResult folder =
-        run({"mix", work_.file("show"), "SONG.MOD", "--seconds", "0.5", "-o", fromFolder});
+        run({"mix", work_.file("show"), "SONG.MOD", "--seconds", "15f", "-o", fromFolder});
     ASSERT_EQ(folder.exitCode, 0) << folder.err;
     EXPECT_EQ(wavSamples(fromFolder), wavSamples(fromFile));
     EXPECT_EQ(wavSamples(fromFolder).size(), kRate);
