@@ -12,6 +12,11 @@ namespace {
 using ostrel::tool::Command;
 
 constexpr Command kCommands[] = {
+    {"new", "DIR [--force]",
+     "write a starter show into DIR (SCRIPT.TSS, SHOW.LWS, box.lwo, tex_loading.jpg,\n"
+     "      mus_ostrelload.it, mus_show.it) that check passes and the player plays to its end; a DIR\n"
+     "      that holds anything is refused without --force, which replaces only those files",
+     ostrel::tool::runNew},
     {"pack", "DIR -o FILE [--force]", "pack the regular files of DIR into a datafile", ostrel::tool::runPack},
     {"list", "FILE", "list the members of a datafile", ostrel::tool::runList},
     {"extract", "FILE DIR [--force]", "write every member of a datafile into DIR", ostrel::tool::runExtract},
