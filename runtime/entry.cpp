@@ -2,6 +2,7 @@
 
 #include "datafile/file_access.h"
 #include "runtime/command_line.h"
+#include "runtime/debug_log.h"
 #include "runtime/demo_main.h"
 #include "runtime/setup_dialog.h"
 #include "runtime/startup_times.h"
@@ -84,6 +85,9 @@ int runEntryRoutine(int argc, const char* const* argv) {
     setDemoSource(demoSourceFor(options.datafile));
     if (options.startupTimes)
         reportStartupTimes();
+    // For the person making the show: the player alone stays silent, as a party needs it.
+    if (options.verbose)
+        DebugLog::instance().enableConsole(true);
 
     static System system;
     if (system.Init("Ostrel V1.2", config) != 0)

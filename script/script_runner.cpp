@@ -2,8 +2,10 @@
 
 #include "datafile/vfs.h"
 #include "script/line_scanner.h"
+#include "script/script_stop.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace ostrel {
@@ -46,8 +48,13 @@ bool RunScript(ScriptContext& context, std::string_view fileName, std::span<cons
         return false;
     // A private copy: commands may release the datafile image while the script runs.
     const std::vector<std::uint8_t> text(file->data.begin(), file->data.begin() + file->size);
-    return forEachScriptLine(text,
-                             [&](std::string_view line) { return runScriptLine(context, line, commands); });
+    const std::string name = file->name;
+    return forEachScriptLine(text, [&](std::string_view line) {
+        if (runScriptLine(context, line, commands))
+            return true;
+        reportScriptStop(context, name, text, line);
+        return false;
+    });
 }
 
 } // namespace ostrel

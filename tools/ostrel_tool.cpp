@@ -12,6 +12,11 @@ namespace {
 using ostrel::tool::Command;
 
 constexpr Command kCommands[] = {
+    {"new", "DIR [--force]",
+     "write a starter show into DIR (SCRIPT.TSS, SHOW.LWS, box.lwo, tex_loading.jpg,\n"
+     "      mus_ostrelload.it, mus_show.it) that check passes and the player plays to its end; a DIR\n"
+     "      that holds anything is refused without --force, which replaces only those files",
+     ostrel::tool::runNew},
     {"pack", "DIR -o FILE [--force]", "pack the regular files of DIR into a datafile", ostrel::tool::runPack},
     {"list", "FILE", "list the members of a datafile", ostrel::tool::runList},
     {"extract", "FILE DIR [--force]", "write every member of a datafile into DIR", ostrel::tool::runExtract},
@@ -47,6 +52,7 @@ constexpr Command kCommands[] = {
      ostrel::tool::runCheck},
     {"dump-scene", "FILE|DIR SCENE --at T[,T...] [--camera N]",
      "animate a scene at each scene time T (frames) in order, through camera N (default 1), and print\n"
+     "      'at Ff = Ss = Uu' (the time in scene frames, the scene's seconds and clock units), then\n"
      "      one line per item: objects with an item number in list order, the camera, then the lights:\n"
      "      'KIND NUMBER t=T pos X Y Z rot H P B scale X Y Z matrix M0 ... M15' (KIND object, camera\n"
      "      or light; the world matrix, or the world-view matrix of the camera; floats as %.9g)",
@@ -62,10 +68,10 @@ constexpr Command kCommands[] = {
      "      frame's index from 0; prints 'OUT.png: WxH, P% of the frame drawn' per frame (P: pixels\n"
      "      not black)",
      ostrel::tool::runRender},
-    {"mix", "FILE MEMBER --seconds S [--order O] [--row R] [--loop] [--volume V] -o OUT.wav [--force]",
-     "play module MEMBER of datafile FILE from order O, row R (default 0, 0) at volume V (0 to 100,\n"
-     "      default 100), looping with --loop, and write S seconds of the output as 16-bit stereo\n"
-     "      44100 Hz WAV",
+    {"mix", "FILE|DIR MEMBER --seconds S [--order O] [--row R] [--loop] [--volume V] -o OUT.wav [--force]",
+     "play module MEMBER of datafile FILE or show folder DIR from order O, row R (default 0, 0)\n"
+     "      at volume V (0 to 100, default 100), looping with --loop, and write S seconds of the\n"
+     "      output as 16-bit stereo 44100 Hz WAV",
      ostrel::tool::runMix},
     {"capture", "FILE|DIR -o OUT [--size WxH] [--fps N] [--from S] [--to S] [--force]",
      "run the show from the script's first line as the player does, offscreen on a virtual clock:\n"
@@ -75,11 +81,21 @@ constexpr Command kCommands[] = {
      "      sizes), any other OUT is a folder of frame00000.png, frame00001.png, ... and sound.wav\n"
      "      (16-bit stereo 44100 Hz); --size draws the picture at W x H (default 640x480), but a 16:9\n"
      "      size draws W x (W*3/4) and writes only the letterbox band, exactly W x H; --from and --to\n"
-     "      (seconds of show time) choose what is written, the show before --from still runs; a\n"
+     "      (seconds of show time from its first frame) choose what is written, the show before --from still "
+     "runs; a\n"
      "      folder's sound.wav holds at most 6 h 45 min; progress on stderr; Ctrl+C, SIGTERM or SIGHUP\n"
      "      stops and keeps what was written (exit 128 + the signal: 130 for Ctrl+C)",
      ostrel::tool::runCapture},
 };
+
+// One syntax for every option that takes a time.
+constexpr const char* kTimeHelp =
+    "times: --at, --from, --to and --seconds take a plain number in the option's own unit (--at:\n"
+    "scene frames; the others: seconds of show time) or a number with a unit:\n"
+    "  12.5s   seconds; for --at the scene's own seconds, as its Key lines count them\n"
+    "  375f    frames; for --at scene frames, for the others 30 a second of show time\n"
+    "  380u    the script's clock units of 33 ms (12.54 s); for --at one scene frame each, as PLAY\n"
+    "          advances the scene\n";
 
 // What a scene author types as a null's name, exactly (case counts), followed by the parameters.
 constexpr const char* kActorHelp =
@@ -125,6 +141,7 @@ void printUsage(std::FILE* out) {
                      command.arguments.data());
         std::fprintf(out, "      %.*s\n", static_cast<int>(command.summary.size()), command.summary.data());
     }
+    std::fprintf(out, "\n%s", kTimeHelp);
     std::fprintf(out, "\n%s", kActorHelp);
 }
 

@@ -14,6 +14,7 @@
 #include "tools/capture_stop.h"
 #include "tools/capture_target.h"
 #include "tools/scene_loading.h"
+#include "tools/time_option.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_sound.h"
 
@@ -43,8 +44,11 @@ struct CaptureOptions {
 };
 
 bool parseSeconds(const std::string& text, double& seconds) {
-    return parseNumber(std::string_view(text), seconds) && std::isfinite(seconds) && seconds >= 0.0 &&
-           seconds <= kMaxSeconds;
+    TimeValue time;
+    if (!parseTime(text, time))
+        return false;
+    seconds = showSecondsOf(time);
+    return seconds >= 0.0 && seconds <= kMaxSeconds;
 }
 
 // False after printing why: the caller reports a usage error.
@@ -83,7 +87,8 @@ bool parseCaptureArgs(Args args, CaptureOptions& options) {
         }
         if (!valid) {
             printError("bad value '" + args[i] + "' for " + arg +
-                       " (size: WxH, each 16 to 8192; fps: 1 to 240; from, to: seconds, 0 to 86400)");
+                       " (size: WxH, each 16 to 8192; fps: 1 to 240; from, to: show seconds, 0 to 86400, or "
+                       "as 12.5s, 375f, 380u)");
             return false;
         }
     }

@@ -34,6 +34,7 @@ int runMix(Args args);       // tool_mix.cpp
 int runRender(Args args);    // tool_render.cpp
 int runFix(Args args);       // tool_fix.cpp
 int runCapture(Args args);   // tool_capture.cpp
+int runNew(Args args);       // tool_new.cpp
 
 // One line "ostrel-tool: message" on standard error.
 void printError(std::string_view message);

@@ -1,10 +1,12 @@
 // fix IN... -o DIR [--force]: engine-ready copies of LightWave content as other tools write it.
-// Objects and scenes go through their fixers, every other file is copied unchanged; each input, and
-// each regular file under an input folder, lands in DIR under its own file name, so a folder of
-// content becomes one flat folder ready to pack. Output names come from input names: none may lead
-// out of DIR, none may be an input, and every refusal happens before the first file is written.
+// Objects and scenes go through their fixers, the script gets CR LF line ends, every other file is
+// copied unchanged; each input, and each regular file under an input folder, lands in DIR under its
+// own file name, so a folder of content becomes one flat folder ready to pack. Output names come from input
+// names: none may lead out of DIR, none may be an input, and every refusal happens before the first file is
+// written.
 #include "lightwave/lwo_fixer.h"
 #include "lightwave/lws_fixer.h"
+#include "tools/script_line_ends.h"
 #include "tools/tool_commands.h"
 
 #include <algorithm>
@@ -154,6 +156,11 @@ bool fixFile(const Job& job, const std::vector<std::uint8_t>& in, std::vector<st
     if (scene.isScene) {
         out.assign(text.begin(), text.end());
         report = scene.describe();
+        return true;
+    }
+    if (isScriptName(job.input.filename().string())) {
+        const std::string script = scriptWithCrLf(original, report);
+        out.assign(script.begin(), script.end());
         return true;
     }
     out = in;

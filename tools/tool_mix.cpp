@@ -1,16 +1,20 @@
-// mix FILE MEMBER --seconds S [...] -o OUT.wav: plays a module of a datafile through the engine's
-// sound system with no device and captures what the player would hear as a 16-bit stereo WAV.
+// mix FILE|DIR MEMBER --seconds S [...] -o OUT.wav: plays a module of a datafile or a show folder
+// through the engine's sound system with no device and captures what the player would hear as a
+// 16-bit stereo WAV.
 #include "datafile/tpf_directory.h"
 #include "datafile/vfs.h"
 #include "platform/message_box.h"
 #include "platform/sound.h"
 #include "platform/wav_writer.h"
+#include "tools/scene_loading.h"
+#include "tools/time_option.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_sound.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace ostrel::tool {
 
@@ -46,8 +50,10 @@ bool parseMixArgs(Args args, MixOptions& options) {
         }
         bool valid = true;
         if (arg == "--seconds") {
-            valid = parseNumber(args[++i], options.seconds) && options.seconds > 0.0 &&
-                    options.seconds <= kMaxSeconds;
+            TimeValue time;
+            valid = parseTime(args[++i], time);
+            options.seconds = showSecondsOf(time);
+            valid = valid && options.seconds > 0.0 && options.seconds <= kMaxSeconds;
         } else if (arg == "--order") {
             valid = parseNumber(args[++i], options.order) && options.order >= 0 && options.order <= 0xFFFF;
         } else if (arg == "--row") {
@@ -69,7 +75,8 @@ bool parseMixArgs(Args args, MixOptions& options) {
         }
         if (!valid) {
             printError("bad value '" + args[i] + "' for " + arg +
-                       " (seconds: above 0 up to 3600; order, row: 0 to 65535; volume: 0 to 100)");
+                       " (seconds: above 0 up to 3600, or as 12.5s, 375f, 380u; order, row: 0 to 65535; "
+                       "volume: 0 to 100)");
             return false;
         }
     }
@@ -90,6 +97,28 @@ bool parseMixArgs(Args args, MixOptions& options) {
     return true;
 }
 
+// A folder is mounted as the player would read it; a datafile's common failures are reported here
+// in one line, and only one that passes these checks and still fails to mount also shows the
+// engine's own message on stderr.
+bool mountSource(const std::string& path, VFS& vfs) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return mountContent(path, vfs);
+    std::vector<std::uint8_t> image;
+    if (!readDatafile(path, image))
+        return false;
+    if (!tpf::readDirectory(image).headerValid) {
+        printError(path + ": not a TPF datafile (bad magic, version or directory size)");
+        return false;
+    }
+    setMessageBoxHook([](std::string_view, std::string_view, MessageIcon) {});
+    if (!vfs.MountImage(std::move(image))) {
+        printError("cannot mount " + path);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int runMix(Args args) {
@@ -97,21 +126,9 @@ int runMix(Args args) {
     if (!parseMixArgs(args, options))
         return kExitUsage;
 
-    // The common failures are reported here in one line; only a datafile that passes these checks
-    // and still fails to mount also shows the engine's own message on stderr.
-    std::vector<std::uint8_t> image;
-    if (!readDatafile(options.datafile, image))
-        return kExitFault;
-    if (!tpf::readDirectory(image).headerValid) {
-        printError(options.datafile + ": not a TPF datafile (bad magic, version or directory size)");
-        return kExitFault;
-    }
-    setMessageBoxHook([](std::string_view, std::string_view, MessageIcon) {});
     VFS vfs;
-    if (!vfs.MountImage(std::move(image))) {
-        printError("cannot mount " + options.datafile);
+    if (!mountSource(options.datafile, vfs))
         return kExitFault;
-    }
     const VfsFile* file = vfs.Find(options.member);
     if (file == nullptr || !file->loaded) {
         printError(options.datafile + ": no loadable member " + options.member);

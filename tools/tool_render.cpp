@@ -9,6 +9,7 @@
 #include "scene/scene_service_parts.h"
 #include "textures/image_writer.h"
 #include "tools/scene_loading.h"
+#include "tools/time_option.h"
 #include "tools/tool_commands.h"
 
 #include <GL/gl.h>
@@ -78,24 +79,12 @@ bool parseNamePattern(const std::string& text, NamePattern& pattern) {
     return found;
 }
 
-bool parseTimes(std::string_view text, std::vector<float>& times) {
-    for (;;) {
-        const std::size_t comma = text.find(',');
-        float time = 0.0f;
-        if (!parseNumber(text.substr(0, comma), time) || !std::isfinite(time))
-            return false;
-        times.push_back(time);
-        if (comma == std::string_view::npos)
-            return true;
-        text.remove_prefix(comma + 1);
-    }
-}
-
 struct RenderOptions {
     std::string content;
     std::string scene;
     std::string output;
-    std::vector<float> times;
+    std::vector<TimeValue> at;
+    std::vector<float> times; // at, in scene frames once the scene is loaded
     int camera = 1;
     int width = 640;
     int height = 480;
@@ -116,8 +105,8 @@ bool parseRenderArgs(Args args, RenderOptions& options) {
         }
         bool valid = true;
         if (arg == "--at") {
-            options.times.clear();
-            valid = parseTimes(args[++i], options.times);
+            options.at.clear();
+            valid = parseTimeList(args[++i], options.at);
         } else if (arg == "--camera") {
             valid = parseNumber(args[++i], options.camera) && options.camera >= 1;
         } else if (arg == "--size") {
@@ -134,7 +123,8 @@ bool parseRenderArgs(Args args, RenderOptions& options) {
         }
         if (!valid) {
             printError("bad value '" + args[i] + "' for " + arg +
-                       " (times: frames, separated by commas; camera: from 1; size: WxH, each 16 to 8192)");
+                       " (times: frames, or 12.5s, 375f, 380u, separated by commas; camera: from 1; size: "
+                       "WxH, each 16 to 8192)");
             return false;
         }
     }
@@ -142,7 +132,7 @@ bool parseRenderArgs(Args args, RenderOptions& options) {
         printError(positional.size() < 2 ? "missing argument" : "too many arguments");
         return false;
     }
-    if (options.times.empty()) {
+    if (options.at.empty()) {
         printError("missing --at T");
         return false;
     }
@@ -150,7 +140,7 @@ bool parseRenderArgs(Args args, RenderOptions& options) {
         printError("missing -o FILE");
         return false;
     }
-    if (options.times.size() == 1) {
+    if (options.at.size() == 1) {
         options.outputs.push_back(options.output);
     } else {
         NamePattern pattern;
@@ -158,7 +148,7 @@ bool parseRenderArgs(Args args, RenderOptions& options) {
             printError("with several times, -o takes a pattern with one integer conversion, like f%04d.png");
             return false;
         }
-        for (std::size_t i = 0; i < options.times.size(); ++i)
+        for (std::size_t i = 0; i < options.at.size(); ++i)
             options.outputs.push_back(pattern.nameOf(static_cast<int>(i)));
     }
     options.content = positional[0];
@@ -235,6 +225,8 @@ int runRender(Args args) {
         return kExitFault;
     }
     parts.textureCache.Load(vfs);
+    for (const TimeValue& at : options.at)
+        options.times.push_back(static_cast<float>(sceneFramesOf(at, scene.framesPerSecond)));
     if (static_cast<std::size_t>(options.camera) > scene.cameras.size()) {
         printError("the scene has " + std::to_string(scene.cameras.size()) + " cameras, no camera " +
                    std::to_string(options.camera));

@@ -10,6 +10,7 @@
 #include "tools/scene_lint.h"
 #include "tools/scene_loading.h"
 #include "tools/script_check.h"
+#include "tools/time_option.h"
 #include "tools/tool_commands.h"
 
 #include <algorithm>
@@ -169,22 +170,6 @@ bool lintScenes(const VFS& vfs, const std::string& name, bool strict, std::set<s
     return clean;
 }
 
-bool parseTimes(const std::string& text, std::vector<float>& times) {
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(',', start), text.size());
-        const std::string item = text.substr(start, end - start);
-        char* stop = nullptr;
-        errno = 0;
-        const float value = std::strtof(item.c_str(), &stop);
-        if (item.empty() || stop != item.c_str() + item.size() || errno != 0)
-            return false;
-        times.push_back(value);
-        start = end + 1;
-    }
-    return !times.empty();
-}
-
 void printItem(const char* kind, std::int32_t number, float t, Vector3 pos, Vector3 rot, Vector3 scale,
                const Matrix4& matrix) {
     std::printf("%s %d t=%.9g pos %.9g %.9g %.9g rot %.9g %.9g %.9g scale %.9g %.9g %.9g matrix", kind,
@@ -276,12 +261,12 @@ int runCheck(Args args) {
 
 int runDumpScene(Args args) {
     std::vector<std::string> positional;
-    std::vector<float> times;
+    std::vector<TimeValue> times;
     long cameraNumber = 1;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--at" && i + 1 < args.size()) {
-            if (!parseTimes(args[++i], times)) {
-                printError("--at takes scene times in frames, separated by commas");
+            if (!parseTimeList(args[++i], times)) {
+                printError("--at takes scene times in frames, or as 12.5s, 375f, 380u, separated by commas");
                 return kExitUsage;
             }
         } else if (args[i] == "--camera" && i + 1 < args.size()) {
@@ -320,7 +305,10 @@ int runDumpScene(Args args) {
     Camera& camera = *scene.cameras[static_cast<std::size_t>(cameraNumber - 1)];
     scene.currentCamera = &camera;
     const Vector3 one{1.0f, 1.0f, 1.0f};
-    for (float t : times) {
+    for (const TimeValue& at : times) {
+        const double frame = sceneFramesOf(at, scene.framesPerSecond);
+        std::printf("at %s\n", describeSceneFrame(frame, scene.framesPerSecond).c_str());
+        const auto t = static_cast<float>(frame);
         scene.animateItems(t);
         for (const auto& object : scene.objects)
             if (object->itemNumber >= 0)

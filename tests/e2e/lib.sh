@@ -40,11 +40,11 @@ pack_script() {
 
 now_ms() { date +%s%3N; }
 
-# start_player: runs the player in $work/run; sets started_ms.
+# start_player [ARGUMENT...]: runs the player in $work/run with the arguments; sets started_ms.
 start_player() {
     mkdir -p "$work/run"
     started_ms=$(now_ms)
-    (cd "$work/run" && exec "$OSTREL") 2>"$work/stderr" &
+    (cd "$work/run" && exec "$OSTREL" "$@") 2>"$work/stderr" &
     player_pid=$!
 }
 

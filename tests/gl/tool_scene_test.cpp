@@ -172,10 +172,16 @@ TEST_F(ToolSceneTest, DumpSceneCarriesStateFromTimeToTime) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::istringstream lines(result.out);
     std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> times;
     for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("at ")) {
+            times.push_back(line);
+            continue;
+        }
         std::istringstream fields(line);
         rows.emplace_back(std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>());
     }
+    EXPECT_EQ(times, (std::vector<std::string>{"at 0f = 0s = 0u", "at 15f = 0.5s = 15u"}));
     ASSERT_EQ(rows.size(), 6u) << result.out;
     const std::vector<std::string> kinds = {"object", "camera", "light", "object", "camera", "light"};
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -198,6 +204,13 @@ TEST_F(ToolSceneTest, DumpSceneCarriesStateFromTimeToTime) {
     EXPECT_EQ(run({"dump-scene", show_.path().string(), "SHOW.LWS", "--at", "0", "--camera", "2"}).exitCode,
               1);
     EXPECT_EQ(run({"dump-scene", show_.path().string(), "SHOW.LWS", "--at", "x"}).exitCode, 2);
+    EXPECT_EQ(run({"dump-scene", show_.path().string(), "SHOW.LWS", "--at", "15m"}).exitCode, 2);
+
+    // The same two times in the other units give the same lines.
+    for (const char* at : {"0s,0.5s", "0u,15u", "0f,15f"}) {
+        const test::RunResult same = run({"dump-scene", show_.path().string(), "SHOW.LWS", "--at", at});
+        EXPECT_EQ(same.out, result.out) << at;
+    }
 }
 
 // An unlit red square, seen from both sides, 3 units wide, left of the camera's axis at z = 10.

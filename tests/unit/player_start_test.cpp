@@ -26,12 +26,14 @@ TEST(PlayerOptionsTest, NoArgumentsPlaysTheShowAsMade) {
 
 TEST(PlayerOptionsTest, OptionsAddToThePlay) {
     const PlayerOptions options =
-        parse({"--windowed", "--datafile", "show dir/", "--startup-times", "--setup"});
+        parse({"--windowed", "--datafile", "show dir/", "--startup-times", "--setup", "--verbose"});
     EXPECT_EQ(options.action, PlayerOptions::Action::Play);
     EXPECT_TRUE(options.setup);
     EXPECT_TRUE(options.windowed);
     EXPECT_TRUE(options.startupTimes);
     EXPECT_FALSE(parse({}).startupTimes);
+    EXPECT_TRUE(options.verbose);
+    EXPECT_FALSE(parse({}).verbose);
     EXPECT_EQ(options.datafile, "show dir/");
     EXPECT_EQ(parse({"--datafile=a.dat"}).datafile, "a.dat");
     EXPECT_EQ(parse({"--help"}).action, PlayerOptions::Action::Help);

@@ -1,5 +1,6 @@
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
+#include "runtime/debug_log.h"
 #include "runtime/system.h"
 #include "runtime/system_script_host.h"
 #include "script/line_scanner.h"
@@ -160,6 +161,85 @@ TEST(ScriptCommands, ResetTimerAndKillShitAndUnknownLines) {
     EXPECT_EQ(system.GetTime(), 0.0f) << "RESETTIMER zeroes the clock and WAIT leaves it alone";
     EXPECT_FALSE(vfs.holdsImage());
     EXPECT_NE(vfs.Find("SCRIPT.TSS"), nullptr) << "files stay readable after the image is released";
+}
+
+} // namespace
+} // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// The one line the log gets when a failing command stops the script: where, and why.
+TEST(ScriptStopTest, NamesTheStoppingLineAndWhy) {
+    struct Case {
+        std::string script;
+        bool sceneInSlot0;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"; comment\r\nRESETTIMER\r\nLOADINGSTART\r\nLOAD X.LWS 0\r\n", false,
+         "SCRIPT.TSS:3: the script stops at 'LOADINGSTART': mus_ostrelload.it, the loading tune, is not in "
+         "the show"},
+        {"RESETTIMER\r\n\r\nLOAD NOPE.LWS 0\r\n", false,
+         "SCRIPT.TSS:3: the script stops at 'LOAD NOPE.LWS 0': NOPE.LWS is not in the show"},
+        {"LOAD SCRIPT.TSS 0", false,
+         "SCRIPT.TSS:1: the script stops at 'LOAD SCRIPT.TSS 0': SCRIPT.TSS does not load (the lines above "
+         "say why)"},
+        {"LOAD NEW.LWS 0", true,
+         "SCRIPT.TSS:1: the script stops at 'LOAD NEW.LWS 0': scene slot 0 already holds a scene (KILL it "
+         "first)"},
+        {"LOADMUSIC song.it", false,
+         "SCRIPT.TSS:1: the script stops at 'LOADMUSIC song.it': the line names no module (LOADMUSIC takes "
+         "the "
+         "slot first, then the file)"},
+        {"LOADMUSIC 0 gone.it\nPLAY 0 0 0 1 1", false,
+         "SCRIPT.TSS:1: the script stops at 'LOADMUSIC 0 gone.it\\nPLAY 0 0 0 1 1': gone.it is not in the "
+         "show"},
+        {"RESETTIMER\r\nPLAY 3 0 0 10 1", false,
+         "SCRIPT.TSS:2: the script stops at 'PLAY 3 0 0 10 1': scene slot 3 is empty (no earlier LOAD filled "
+         "it)"},
+        {"PLAY 0 0 0 10 2", true,
+         "SCRIPT.TSS:1: the script stops at 'PLAY 0 0 0 10 2': camera 2 is not in the scene in scene slot 0, "
+         "which "
+         "has 0 (cameras count from 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        System system;
+        SystemScriptHost host(system);
+        VFS vfs;
+        std::vector<std::uint8_t> image;
+        ASSERT_TRUE(tpf::writeImage({{"SCRIPT.TSS", bytesOf(c.script)}}, image));
+        ASSERT_TRUE(vfs.MountImage(std::move(image)));
+        ControlFlags flags{0};
+        ScriptContext context{&host, &vfs, &flags};
+        if (c.sceneInSlot0)
+            context.sceneSlots[0] = std::make_unique<Scene>();
+        std::vector<std::string> logged;
+        DebugLog::instance().setCapture([&](std::string_view line) {
+            if (line.starts_with("[ 05 ] - "))
+                logged.emplace_back(line.substr(9));
+        });
+        EXPECT_FALSE(RunScript(context, "SCRIPT.TSS"));
+        DebugLog::instance().setCapture(nullptr);
+        EXPECT_EQ(logged, std::vector<std::string>{c.line});
+    }
+}
+
+TEST(ScriptStopTest, AScriptThatRunsToItsEndLogsNoStop) {
+    System system;
+    SystemScriptHost host(system);
+    VFS vfs;
+    std::vector<std::uint8_t> image;
+    ASSERT_TRUE(tpf::writeImage({{"SCRIPT.TSS", bytesOf("RESETTIMER\r\nLAOD X 0\r\nKILL 0\r\n")}}, image));
+    ASSERT_TRUE(vfs.MountImage(std::move(image)));
+    ControlFlags flags{0};
+    ScriptContext context{&host, &vfs, &flags};
+    std::vector<std::string> logged;
+    DebugLog::instance().setCapture([&](std::string_view line) { logged.emplace_back(line); });
+    EXPECT_TRUE(RunScript(context, "SCRIPT.TSS"));
+    DebugLog::instance().setCapture(nullptr);
+    EXPECT_TRUE(logged.empty()) << logged.front();
 }
 
 } // namespace

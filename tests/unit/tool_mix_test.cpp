@@ -9,6 +9,7 @@
 #include <libopenmpt/libopenmpt.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 namespace ostrel {
@@ -111,6 +112,22 @@ TEST_F(ToolMixTest, WritesWhatThePlayerWouldPlay) {
         EXPECT_LE(largest, 1);
         EXPECT_GT(loudest, 1000) << "the capture is not silence";
     }
+}
+
+// A show folder is read as check, render and capture read it: the same module gives the same bytes
+// (the length written in frames of show time, 30 a second).
+TEST_F(ToolMixTest, MixesFromAShowFolderAsFromItsDatafile) {
+    std::filesystem::create_directories(work_.path() / "show");
+    work_.write("show/SONG.MOD", song_);
+    const std::string fromFile = work_.file("file.wav");
+    const std::string fromFolder = work_.file("folder.wav");
+    const test::RunResult file = run({"mix", datafile_, "SONG.MOD", "--seconds", "0.5", "-o", fromFile});
+    ASSERT_EQ(file.exitCode, 0) << file.err;
+    const test::RunResult folder =
+        run({"mix", work_.file("show"), "SONG.MOD", "--seconds", "15f", "-o", fromFolder});
+    ASSERT_EQ(folder.exitCode, 0) << folder.err;
+    EXPECT_EQ(wavSamples(fromFolder), wavSamples(fromFile));
+    EXPECT_EQ(wavSamples(fromFolder).size(), kRate);
 }
 
 TEST_F(ToolMixTest, RefusesToOverwriteWithoutForce) {

@@ -188,16 +188,20 @@ TEST_F(ToolTest, FixWritesFlatEngineReadyCopiesAndReportsEachFile) {
     work_.write("in/Objects/quad.lwo", object);
     work_.write("in/Scenes/a.lws", bytesOf("LWSC\n3\nAddNullObject 10000000 ACTFADE 1 2 3\n"));
     work_.write("in/notes.txt", bytesOf("left\nalone"));
+    work_.write("in/SCRIPT.TSS", bytesOf("LOAD a.lws 0\nPLAY 0 0 100\r\nWAIT 30\rKILL 0"));
     const std::string in = work_.file("in");
     const std::string out = work_.file("out");
 
     const RunResult first = run({"fix", in, "-o", out});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out, in + "/Objects/quad.lwo: triangulated 1 polygon (0 concave)\n" + in +
+                             "/SCRIPT.TSS: line ends to CR LF (2 lines)\n" + in +
                              "/Scenes/a.lws: line ends to CR LF, item identifiers removed from 1 line\n" +
                              in + "/notes.txt: unchanged\n");
     EXPECT_EQ(test::readText(work_.path() / "out/a.lws"), "LWSC\r\n3\r\nAddNullObject ACTFADE 1 2 3\r\n");
     EXPECT_EQ(test::readText(work_.path() / "out/notes.txt"), "left\nalone");
+    EXPECT_EQ(test::readText(work_.path() / "out/SCRIPT.TSS"),
+              "LOAD a.lws 0\r\nPLAY 0 0 100\r\nWAIT 30\r\nKILL 0");
     const std::string fixedObject = test::readText(work_.path() / "out/quad.lwo");
     EXPECT_GT(fixedObject.size(), object.size());
 

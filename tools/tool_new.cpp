@@ -1,0 +1,66 @@
+// new DIR [--force]: writes the starter show into DIR, a folder check passes and the player plays to
+// its end. A folder that already holds anything is left alone unless --force, which then replaces
+// only the starter show's own files.
+#include "tools/starter_show.h"
+#include "tools/tool_commands.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace ostrel::tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// False after printing why the folder cannot take the show.
+bool prepareFolder(const std::string& path, bool force) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (fs::exists(status)) {
+        if (!fs::is_directory(status)) {
+            printError(path + " exists and is not a folder");
+            return false;
+        }
+        if (!force && !fs::is_empty(path, error)) {
+            printError(path + " already exists and is not empty (use --force to write the show into it)");
+            return false;
+        }
+        if (error) {
+            printError("cannot read " + path + ": " + error.message());
+            return false;
+        }
+        return true;
+    }
+    fs::create_directories(path, error);
+    if (error || !fs::is_directory(path, error)) {
+        printError("cannot create folder " + path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runNew(Args args) {
+    ParsedArgs parsed;
+    if (!parseArgs(args, 1, false, true, parsed))
+        return kExitUsage;
+    const std::string& folder = parsed.positional[0];
+    const std::vector<StarterFile> files = starterShow();
+    if (files.empty()) {
+        printError("cannot make the starter show");
+        return kExitFault;
+    }
+    if (!prepareFolder(folder, parsed.force))
+        return kExitFault;
+    for (const StarterFile& file : files) {
+        const std::string path = (fs::path(folder) / file.name).string();
+        if (!writeFile(path, file.bytes, parsed.force))
+            return kExitFault;
+        std::printf("%s\n", path.c_str());
+    }
+    return kExitOk;
+}
+
+} // namespace ostrel::tool
