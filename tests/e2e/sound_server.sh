@@ -2,7 +2,7 @@
 # with SDL's pulseaudio driver and recorded from the sink's monitor, sounds like ostrel-tool mix of
 # the same module (correlation after aligning). The server killed in the middle of the show leaves
 # it playing on, unheard, to its end with exit code 0 and one line on stderr; with no server and no
-# ALSA device at all the show plays silently, also with one line.
+# ALSA device at all the player says it needs sound and ends with 1.
 source "$E2E_LIB"
 start_xvfb 640x480
 
@@ -101,17 +101,22 @@ through() {
 
 through pulseaudio
 
-# 3. No server and no device to be had: every driver SDL would try finds nothing.
+# No server and no device to be had: every driver SDL would try finds nothing. The show needs sound,
+# so the start fails with its message (a machine like this starts it with No Sound instead).
 unset SDL_AUDIODRIVER
 export PULSE_SERVER="unix:$work/no-server" PIPEWIRE_REMOTE="$work/no-server" JACK_NO_START_SERVER=1
 : >"$work/asound.conf"
 export ALSA_CONFIG_PATH="$work/asound.conf" # no card, no default device
 start_player
-wait_player 30
-((status == 0)) || fail "exit code $status with no sound output"
-((elapsed_ms >= 5000)) || fail "the silent show ended after $elapsed_ms ms, before its end"
-# The ALSA library says for itself that it knows no device; of the player's own lines there is one.
-lines=$(grep -c '^ostrel: ' "$work/stderr" || true)
-((lines == 1)) && grep -q '^ostrel: no sound output could be opened' "$work/stderr" ||
-    fail "expected one line about the missing output on stderr, got: $(cat "$work/stderr")"
-echo "ok: with no sound output the show played silently in $elapsed_ms ms: $(grep '^ostrel: ' "$work/stderr")"
+box=$(window_named 'Error') || fail "no message box when no sound output could be opened"
+sleep 0.3
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+wait_player 20
+((status == 1)) || fail "exit code $status with no sound output, expected 1"
+grep -qx 'Error: Trouble with Sound. Bad that this Demo needs Sound.' "$work/stderr" ||
+    fail "the message about the missing sound is not on stderr"
+# SDL's reason comes first: the message itself cannot give it.
+grep -q '^ostrel: no sound output could be opened (' "$work/stderr" ||
+    fail "no line on stderr says why no sound output could be opened"
+echo "ok: with no sound output the player said so and ended with 1 in $elapsed_ms ms"
