@@ -13,9 +13,9 @@
 // cut at such gaps into stretches, and each stretch is looked for in the reference only from where
 // the one before it ended to as far as the recording went on meanwhile (and a little either side):
 // the sound may be delayed or lose a little at a gap, never jump. The music itself has no run of
-// zeros that long.
-// Each search covers only the gap's length and a little more, so it runs at full rate: means over a
-// few frames would blur the music's high notes and place stretches wrongly.
+// zeros that long, and must not repeat itself, or a stretch would have more than one place.
+// Searches run at full rate (means over a few frames would blur the music's high notes and place
+// stretches wrongly); after the first, each covers only a gap's length and a little more.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -156,9 +156,10 @@ int main(int argc, char** argv) {
             since += stretch.length;
             continue;
         }
-        // The reference advances at most as far as the recording did.
+        // The reference advances at most as far as the recording did. The first stretch may lie
+        // anywhere: a recording that started late misses the music's beginning.
         const std::size_t first = placedEnd > kSlack ? placedEnd - kSlack : 0;
-        const std::size_t last = placedEnd + since + kSlack;
+        const std::size_t last = placedAny ? placedEnd + since + kSlack : reference.mono.size();
         const std::size_t placing = std::min(stretch.length, kPlacing);
         const Placement placement = bestIn(recording.mono, stretch.at, reference.mono, first, last, placing);
         if (!placement.found)
