@@ -136,8 +136,11 @@ through() {
     # compared, so that a recording which lost most of the music cannot pass.
     awk -v c="$correlation" -v s="$compared" 'BEGIN { exit !(c >= 0.9 && s >= 2.5) }' ||
         fail "$server: the recording does not sound like the mix: correlation ${correlation:-none} over ${compared:-no} s at offset ${offset:-none}"
-    # The offset counts from the start of the recording, before the player's: its start-up, then the
-    # way through SDL and the server. Gaps are where the player's stream ran empty on a busy machine.
+    # The offset counts from the start of the recording. PipeWire's monitor records the silence before
+    # the music, so there it holds the player's start-up and the way through SDL and the server;
+    # PulseAudio's recording begins only a block or two before the music (the silence before it is
+    # not delivered), so there it says little. Gaps are where the player's stream ran empty on a busy
+    # machine.
     echo "ok: heard through $server as mixed: correlation $correlation over $compared s, the music $ms ms into the recording, $gaps gaps of $gap_ms ms in all"
 
     "start_$server"
