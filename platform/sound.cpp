@@ -23,9 +23,12 @@ bool SoundSystem::init(int device, int sampleRate) {
     mixer_.resume();
     if (device != kNoSoundDevice && device != kDefaultDevice)
         return false;
-    if (device == kDefaultDevice && !openDevice(sampleRate))
-        std::fprintf(stderr, "ostrel: no sound output could be opened (%s); the show plays silently\n",
-                     SDL_GetError());
+    // A show that needs sound does not start without it; the caller says so. Only the reason,
+    // which its message cannot give, is told here.
+    if (device == kDefaultDevice && !openDevice(sampleRate)) {
+        std::fprintf(stderr, "ostrel: no sound output could be opened (%s)\n", SDL_GetError());
+        return false;
+    }
     initialised_ = true;
     return true;
 }

@@ -1,7 +1,8 @@
 // The engine's sound output: one mixer, played through the audio device or, with no sound asked
-// for, through nothing at all while every call behaves the same. A machine with no output to open,
-// or one that loses its output while the show plays (a sound server that ends), gets the same
-// silent show and one line on stderr: the show never depends on being heard.
+// for, through nothing at all while every call behaves the same. A default output that cannot be
+// opened fails the start (a machine without one plays with no sound asked for); one that goes away
+// while the show plays (a sound server that ends) leaves the show playing on silently, with one
+// line on stderr.
 #pragma once
 
 #include "platform/mixer.h"
@@ -24,8 +25,8 @@ class SoundSystem {
     SoundSystem& operator=(const SoundSystem&) = delete;
     ~SoundSystem() { free(); }
 
-    // Opens the device at sampleRate (stereo) and starts the output; kNoSoundDevice opens none,
-    // and so does a default device that cannot be opened.
+    // Opens the device at sampleRate (stereo) and starts the output; kNoSoundDevice opens none.
+    // False when the default device cannot be opened, with SDL's reason on stderr.
     bool init(int device, int sampleRate);
     // Kept for callers that steer positional sound; nothing here is positional yet.
     void set3DFactors(float distance, float rolloff, float doppler);

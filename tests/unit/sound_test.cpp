@@ -71,17 +71,23 @@ TEST(SoundSystemTest, UnknownDeviceOrRateIsRefused) {
     EXPECT_FALSE(sound.init(SoundSystem::kNoSoundDevice, 0));
 }
 
-TEST(SoundSystemTest, ADefaultDeviceThatCannotOpenLeavesASilentShowAndOneLine) {
+TEST(SoundSystemTest, ADefaultDeviceThatCannotOpenFailsTheStartWithSdlsReason) {
     AudioDriver driver("no-such-driver");
     SoundSystem sound;
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(sound.init(SoundSystem::kDefaultDevice, 44100)) << "no output is no reason to stop the show";
+    EXPECT_FALSE(sound.init(SoundSystem::kDefaultDevice, 44100))
+        << "the show needs sound: no silent fallback";
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(sound.deviceOpen());
-    EXPECT_TRUE(sound.start());
+    EXPECT_FALSE(sound.initialised());
+    EXPECT_FALSE(sound.start()) << "nothing plays after a failed start";
     EXPECT_EQ(linesIn(said), 1) << said;
     EXPECT_NE(said.find("no sound output could be opened"), std::string::npos) << said;
     EXPECT_NE(said.find("no-such-driver"), std::string::npos) << "SDL's reason is given: " << said;
+
+    // What a machine without an output is started with instead.
+    ASSERT_TRUE(sound.init(SoundSystem::kNoSoundDevice, 44100));
+    EXPECT_TRUE(sound.start());
 }
 
 TEST(SoundSystemTest, ALostOutputIsToldOnceAndTheMixerGoesOn) {
