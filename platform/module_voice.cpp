@@ -14,6 +14,12 @@ std::unique_ptr<ModuleVoice> ModuleVoice::load(std::span<const std::uint8_t> byt
         return nullptr;
     std::unique_ptr<ModuleVoice> voice(new ModuleVoice());
     try {
+        // A module reserves over a megabyte before it reads a header, milliseconds for any junk; the
+        // probe turns down bytes no format can start with without building one. It is given the
+        // whole file, so wanting more data means the file cannot be a module either.
+        if (openmpt::probe_file_header(openmpt::probe_file_header_flags_default2, bytes.data(), bytes.size(),
+                                       bytes.size()) != openmpt::probe_file_header_result_success)
+            return nullptr;
         voice->module_ = std::make_unique<openmpt::module>(bytes.data(), bytes.size(), voice->silentLog_);
     } catch (...) {
         // libopenmpt reports a rejected file (and running out of memory) by throwing.

@@ -71,11 +71,15 @@ bool decodeStereo(std::span<const std::uint8_t> bytes, std::vector<float>& stere
         return false;
     sourceRate = info.samplerate;
     const auto channels = static_cast<std::size_t>(info.channels);
-    constexpr std::size_t kChunkFrames = 4096;
-    std::vector<float> chunk(kChunkFrames * channels);
+    // A fixed number of values a read, however many channels the header claims: a chunk of frames
+    // of a thousand channels would fill megabytes for a file of a few bytes.
+    constexpr std::size_t kChunkValues = 8192;
+    const std::size_t chunkFrames = std::max<std::size_t>(1, kChunkValues / channels);
+    std::vector<float> chunk(chunkFrames * channels);
     stereo.clear();
     for (;;) {
-        const sf_count_t read = sf_readf_float(file.get(), chunk.data(), kChunkFrames);
+        const sf_count_t read =
+            sf_readf_float(file.get(), chunk.data(), static_cast<sf_count_t>(chunkFrames));
         if (read <= 0)
             break;
         for (std::size_t i = 0; i < static_cast<std::size_t>(read); ++i) {

@@ -39,8 +39,14 @@ struct BitmapDeleter {
 };
 using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 
-bool isLoadableType(FREE_IMAGE_FORMAT type) {
-    return type == FIF_BMP || type == FIF_JPEG || type == FIF_PCX || type == FIF_PNG;
+// Only the engine's own types are tried, in the library's order: asking the library for the type of
+// unknown bytes runs the check of every format it knows, and the raw-camera one builds a whole
+// decoder (milliseconds each time) and parses the bytes with it. Nothing else sees the data.
+FREE_IMAGE_FORMAT loadableTypeOf(FreeImageIO& io, MemoryReader& memory) {
+    for (const FREE_IMAGE_FORMAT type : {FIF_BMP, FIF_JPEG, FIF_PCX, FIF_PNG})
+        if (FreeImage_ValidateFromHandle(type, &io, &memory))
+            return type;
+    return FIF_UNKNOWN;
 }
 
 bool isAcceptableSize(unsigned width, unsigned height) {
@@ -87,8 +93,8 @@ BitmapPtr toTwentyFourBits(BitmapPtr bitmap) {
 bool decodeImage(std::span<const std::uint8_t> file, Bitmap24& out) {
     FreeImageIO io{readBytes, writeNothing, seekTo, tellPosition};
     MemoryReader memory(file);
-    const FREE_IMAGE_FORMAT type = FreeImage_GetFileTypeFromHandle(&io, &memory, 16);
-    if (!isLoadableType(type) || (type == FIF_PCX && !pcxRowsFitTheData(file)))
+    const FREE_IMAGE_FORMAT type = loadableTypeOf(io, memory);
+    if (type == FIF_UNKNOWN || (type == FIF_PCX && !pcxRowsFitTheData(file)))
         return false;
 
     memory.seek(0, SEEK_SET);

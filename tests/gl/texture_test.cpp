@@ -193,6 +193,35 @@ std::vector<std::uint8_t> pcxClaimingRows() {
     return file;
 }
 
+// A 2x2 grey TIFF, one uncompressed strip: a type the library reads but the engine does not.
+std::vector<std::uint8_t> tinyTiff() {
+    std::vector<std::uint8_t> file = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto put = [&file](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    struct Entry {
+        std::uint16_t tag;
+        std::uint16_t value;
+    };
+    constexpr std::uint16_t kStripOffsets = 273;
+    const Entry entries[] = {{256, 2},           {257, 2}, {258, 8}, {259, 1}, {262, 1},
+                             {kStripOffsets, 0}, {277, 1}, {278, 2}, {279, 4}};
+    const auto count = static_cast<std::uint32_t>(std::size(entries));
+    const std::uint32_t pixelsAt = 8 + 2 + count * 12 + 4;
+    put(count, 2);
+    for (const Entry& entry : entries) {
+        put(entry.tag, 2);
+        put(3, 2); // SHORT
+        put(1, 4);
+        put(entry.tag == kStripOffsets ? pixelsAt : entry.value, 4);
+    }
+    put(0, 4); // no further directory
+    for (const std::uint8_t grey : {10, 80, 160, 240})
+        file.push_back(grey);
+    return file;
+}
+
 struct RefusalCase {
     const char* name;
     std::vector<std::uint8_t> (*bytes)();
@@ -222,6 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       return test::encode(test::makePicture(4, 4, colourful),
                                                           ImageFileType::Tga);
                                   }},
+                      RefusalCase{"picture.tif", tinyTiff},
                       RefusalCase{"empty.png", [] { return std::vector<std::uint8_t>{}; }},
                       RefusalCase{"text.png",
                                   [] {
