@@ -8,9 +8,7 @@ mkdir -p "$work/run"
 start_player
 box=$(window_named 'ROVIZ exception') ||
     fail "no message box for the missing datafile"
-sleep 0.3
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key --clearmodifiers Return
+press_return_in "$box"
 wait_player 20
 ((status == 0)) || fail "missing datafile: exit code $status"
 grep -q 'ROVIZ exception: Data not present error, maybe error in file.' "$work/stderr" ||

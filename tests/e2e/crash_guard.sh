@@ -20,9 +20,7 @@ for register in RAX RBX RCX RDX RSI RDI; do
     grep -Eq "^$register: $hex$" "$work/stderr" || fail "no $register in the report"
 done
 window=$(player_window) || fail "the player's window went before the report was answered"
-sleep 0.3
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key --clearmodifiers Return
+press_return_in "$box"
 wait_player 10
 ((status == 0)) || fail "exit code $status after the report was answered"
 echo "ok: access violation reported with address and registers, exit code 0 after the answer"
@@ -31,9 +29,7 @@ echo "ok: access violation reported with address and registers, exit code 0 afte
 answer_box() {
     local box
     box=$(window_named 'ZUDU3 Engine') || fail "no crash report box"
-    sleep 0.3
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key --clearmodifiers Return
+    press_return_in "$box"
     answered_ms=$(now_ms)
 }
 

@@ -78,6 +78,13 @@ window_named() {
     return 1
 }
 
+# press_return_in WINDOW: answers a message box the way a viewer does, once it has had time to map.
+press_return_in() {
+    sleep 0.3
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    xdotool key --clearmodifiers Return
+}
+
 # picture WINDOW POINT...: the window's pixels at the points ("X,Y" inside it) as one letter each,
 # in their order: r red, g green, m red and blue half and half, c green and blue half and half,
 # k black, ? anything else. Prints nothing when the window cannot be read.

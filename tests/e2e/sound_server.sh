@@ -168,9 +168,7 @@ export PULSE_SERVER="unix:$work/no-server" PIPEWIRE_REMOTE="$work/no-server" JAC
 export ALSA_CONFIG_PATH="$work/asound.conf" # no card, no default device
 start_player
 box=$(window_named 'Error') || fail "no message box when no sound output could be opened"
-sleep 0.3
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key --clearmodifiers Return
+press_return_in "$box"
 wait_player 20
 ((status == 1)) || fail "exit code $status with no sound output, expected 1"
 grep -qx 'Error: Trouble with Sound. Bad that this Demo needs Sound.' "$work/stderr" ||
