@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <thread>
 #include <unistd.h>
@@ -85,9 +86,11 @@ void watchStopSignals(StopSignalHandler handler) {
 
 void exitForSignal(int signal) {
     endChildProcesses();
-    // No flush of stderr: it is unbuffered, and its lock may be held by a thread stuck writing to a
-    // pipe nobody reads, which would keep the player from ending.
-    _exit(128 + signal);
+    // No flush of stderr: its lock may be held by a thread stuck writing to a pipe nobody reads,
+    // which would keep the player from ending. The system call itself, not _exit: a sanitizer's
+    // _exit flushes the standard streams first and so waits on that very lock.
+    syscall(SYS_exit_group, 128 + signal);
+    __builtin_unreachable();
 }
 
 } // namespace ostrel

@@ -41,12 +41,6 @@ echo "ok: the message box went with the player"
 
 # A stalled stderr: a pipe that is full and never read, so the report of the missing datafile
 # blocks its thread inside stderr's lock, which the way out must not need.
-if [[ -n "${TSAN_OPTIONS:-}" ]]; then
-    # Under ThreadSanitizer this player does not end within 5 s (not yet understood: the sanitizer's
-    # own exit path may need the stalled stream); the normal build ends in a quarter of a second.
-    echo "skipped under ThreadSanitizer: the stalled-stderr case"
-    exit 0
-fi
 mkfifo "$work/stalled"
 exec 3<>"$work/stalled"
 timeout 1 cat /dev/zero >&3 || true
