@@ -51,7 +51,9 @@ bool grow(std::vector<std::uint8_t>& data, std::size_t size) {
     }
 }
 
-// The output grows as the stream really delivers it, so a recorded size that lies costs no memory.
+// The output grows as the stream really delivers it, so a recorded size that lies costs no memory
+// and no address space: nothing is reserved for it up front (each doubling copies what came before,
+// a small cost beside the decompression itself).
 // One byte of room past the recorded size shows a stream that is longer than it; a stream that is
 // shorter is just as corrupt, since the member would silently end in zeros.
 ExtractStatus decompress(std::span<const std::uint8_t> stored, std::uint32_t size,
@@ -64,14 +66,6 @@ ExtractStatus decompress(std::span<const std::uint8_t> stored, std::uint32_t siz
     // libbz2 takes a non-const source but never writes to it.
     stream.next_in = const_cast<char*>(reinterpret_cast<const char*>(stored.data()));
     stream.avail_in = static_cast<unsigned int>(stored.size());
-    // Address space only: pages are touched as the output really grows, and growing within the
-    // reservation never copies what was already decompressed.
-    try {
-        data.reserve(std::size_t{size} + kZeroTail);
-    } catch (const std::bad_alloc&) {
-        BZ2_bzDecompressEnd(&stream);
-        return ExtractStatus::DecompressFailed;
-    }
     std::size_t produced = 0;
     int result = BZ_OK;
     while (result == BZ_OK && produced < limit) {
