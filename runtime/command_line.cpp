@@ -23,6 +23,10 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
             options.windowed = true;
         } else if (argument == "--startup-times") {
             options.startupTimes = true;
+        } else if (argument == "--frame-times") {
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).empty())
+                return bad("--frame-times needs a file");
+            options.frameTimes = argv[++i];
         } else if (argument == "--verbose") {
             options.verbose = true;
         } else if (argument == "--datafile" || argument.starts_with("--datafile=")) {
@@ -45,7 +49,8 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
 }
 
 const char* playerUsage() {
-    return "usage: ostrel [--setup] [--windowed] [--datafile PATH] [--startup-times] [--verbose]\n"
+    return "usage: ostrel [--setup] [--windowed] [--datafile PATH] [--startup-times]\n"
+           "             [--frame-times FILE] [--verbose]\n"
            "\n"
            "Plays the show in ZUVEDER.DAT (from the working directory, else from beside the program).\n"
            "Escape or closing the window cuts the show short; Ctrl+C ends the player at once.\n"
@@ -55,6 +60,9 @@ const char* playerUsage() {
            "  --datafile PATH  play this datafile, or a folder holding the show's files unpacked\n"
            "  --startup-times  print how long the first frame of the loading screen and of the show\n"
            "                   took from the start of the process (on stderr)\n"
+           "  --frame-times FILE  write one line per presented frame to FILE: the show time (clock\n"
+           "                   units of 33 ms), the frame's duration in microseconds and the scene\n"
+           "                   slot it drew (-1: none)\n"
            "  --verbose        print the engine's diagnostics on stderr (why a scene, object or image\n"
            "                   does not load) and, when a failing command stops the script, its line\n"
            "                   and why; the show plays and exits as without it\n"

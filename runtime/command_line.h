@@ -13,6 +13,7 @@ struct PlayerOptions {
     bool windowed = false;     // --windowed: fullscreen off
     std::string datafile;      // --datafile PATH: a datafile or a folder; empty for the default
     bool startupTimes = false; // --startup-times: how long until the first frames, on stderr
+    std::string frameTimes;    // --frame-times FILE: one line per presented frame; empty for none
     bool verbose = false;      // --verbose: the engine's diagnostics and why the script stopped, on stderr
     std::string problem;       // BadUsage: what was wrong, one line
 };

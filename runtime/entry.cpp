@@ -4,6 +4,7 @@
 #include "runtime/command_line.h"
 #include "runtime/debug_log.h"
 #include "runtime/demo_main.h"
+#include "runtime/frame_times.h"
 #include "runtime/setup_dialog.h"
 #include "runtime/startup_times.h"
 #include "runtime/stop_signals.h"
@@ -85,6 +86,10 @@ int runEntryRoutine(int argc, const char* const* argv) {
     setDemoSource(demoSourceFor(options.datafile));
     if (options.startupTimes)
         reportStartupTimes();
+    if (!options.frameTimes.empty() && !frameTimes().open(options.frameTimes)) {
+        std::fprintf(stderr, "ostrel: --frame-times %s: cannot write the file\n", options.frameTimes.c_str());
+        return 1;
+    }
     // For the person making the show: the player alone stays silent, as a party needs it.
     if (options.verbose)
         DebugLog::instance().enableConsole(true);
@@ -95,6 +100,7 @@ int runEntryRoutine(int argc, const char* const* argv) {
     system.SetFrameRate(30);
     system.Run(DemoMain, noDoneRoutine);
     system.Done();
+    frameTimes().close();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/system_script_host.h"
 
+#include "runtime/frame_times.h"
 #include "runtime/startup_times.h"
 #include "runtime/system.h"
 
@@ -23,6 +24,7 @@ void SystemScriptHost::clear() {
 
 void SystemScriptHost::flip(PresentedFrame shown) {
     system_.Flip();
+    frameTimes().frame(system_.GetTime(), shown == PresentedFrame::Show ? slot_ : -1);
     if (shown == PresentedFrame::LoadingScreen)
         noteFramePresented(FirstFrame::LoadingScreen);
     else if (shown == PresentedFrame::Show)

@@ -1,5 +1,5 @@
 // The script's host in the player and in a capture: the System's clock, frames, sound, texture pool,
-// random sequence and canvas, and the start-up timer told of the first frame of each kind.
+// random sequence and canvas, and the start-up timer and the frame-pacing record told of each frame.
 #pragma once
 
 #include "script/script_host.h"
@@ -16,10 +16,12 @@ class SystemScriptHost : public ScriptHost {
     DemoClock& clock() override;
     void clear() override;
     void flip(PresentedFrame shown) override;
+    void showingSlot(int slot) override { slot_ = slot; }
     void sleep(std::uint32_t milliseconds) override;
 
   private:
     System& system_;
+    int slot_ = -1;
 };
 
 } // namespace ostrel

@@ -50,8 +50,9 @@ bool waitForWindow(ScriptContext& context, ScriptHost& host, const PlayWindow& w
     }
 }
 
-void playFrames(ScriptContext& context, ScriptHost& host, Scene& scene, const PlayWindow& window) {
+void playFrames(ScriptContext& context, ScriptHost& host, Scene& scene, int slot, const PlayWindow& window) {
     const auto end = static_cast<float>(window.end());
+    host.showingSlot(slot);
     Camera* camera = scene.cameras[static_cast<std::size_t>(window.camera - 1)].get();
     for (;;) {
         const float t = host.clock().GetTime();
@@ -132,7 +133,7 @@ bool commandPlay(ScriptContext& context, std::string_view line) {
     resetLights();
     if (stopRequested(context))
         return true;
-    playFrames(context, host, scene, window);
+    playFrames(context, host, scene, static_cast<int>(slot - context.sceneSlots.data()), window);
     return true;
 }
 

@@ -24,6 +24,8 @@ class ScriptHost {
     virtual void clear() = 0;
     // Advances the clock by the real time since the last frame, then presents the frame.
     virtual void flip(PresentedFrame shown) = 0;
+    // The scene slot the frames PLAY presents from now on draw, for whoever records frame pacing.
+    virtual void showingSlot(int /*slot*/) {}
     // Sleeps the demo thread; the next flip adds the time slept.
     virtual void sleep(std::uint32_t milliseconds) = 0;
 };

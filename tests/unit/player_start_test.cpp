@@ -36,6 +36,8 @@ TEST(PlayerOptionsTest, OptionsAddToThePlay) {
     EXPECT_FALSE(parse({}).verbose);
     EXPECT_EQ(options.datafile, "show dir/");
     EXPECT_EQ(parse({"--datafile=a.dat"}).datafile, "a.dat");
+    EXPECT_EQ(parse({"--frame-times", "frames.txt"}).frameTimes, "frames.txt");
+    EXPECT_TRUE(options.frameTimes.empty());
     EXPECT_EQ(parse({"--help"}).action, PlayerOptions::Action::Help);
     EXPECT_EQ(parse({"--windowed", "--version"}).action, PlayerOptions::Action::Version);
 }
@@ -59,6 +61,8 @@ TEST(PlayerOptionsTest, AnythingElseIsABadCommandLine) {
         {{"ZUVEDER.DAT"}, "unknown option 'ZUVEDER.DAT'"},
         {{"--datafile"}, "--datafile needs a path"},
         {{"--datafile="}, "--datafile needs a path"},
+        {{"--frame-times"}, "--frame-times needs a file"},
+        {{"--frame-times", ""}, "--frame-times needs a file"},
         {{"--help", "-x"}, "unknown option '-x'"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,33 @@
+# The player's --frame-times: one line per presented frame after a header, each with the show time,
+# the frame's duration in microseconds and the scene slot drawn; frames before the PLAY window
+# opens show no scene (-1), the frames of the window show its slot, and show time never runs back.
+source "$E2E_LIB"
+start_xvfb 640x480
+"$OSTREL_TOOL" new "$work/show" >/dev/null || fail "new failed"
+# Slot 3, so that a slot written as 0 by mistake shows; the window opens after 15 units of waiting.
+printf 'LOAD SHOW.LWS 3\r\nPLAY 3 15 0 30 1\r\n' >"$work/show/SCRIPT.TSS"
+
+start_player --windowed --datafile "$work/show" --frame-times "$work/frames.txt"
+wait_player 30
+((status == 0)) || fail "exit code $status"
+[[ -s "$work/frames.txt" ]] || fail "no frame-times file"
+[[ "$(head -n 1 "$work/frames.txt")" == "# show_time frame_us scene_slot" ]] || fail "no header line"
+
+awk 'NR == 1 { next }
+    NF != 3 || $1 !~ /^[0-9]+\.[0-9]+$/ || $2 !~ /^[0-9]+$/ || $3 !~ /^-?[0-9]+$/ { print "bad line " NR ": " $0; bad = 1 }
+    $1 + 0 < last { print "show time runs back at line " NR; bad = 1 }
+    { last = $1 + 0 }
+    $3 == -1 { waiting++ }
+    $3 == 3 { shown++; if ($1 + 0 < 15) { print "slot drawn before its window at line " NR; bad = 1 } }
+    $3 != -1 && $3 != 3 { print "unexpected slot at line " NR ": " $0; bad = 1 }
+    END {
+        if (waiting == 0) { print "no frame before the window"; bad = 1 }
+        if (shown < 5) { print "only " shown + 0 " frames of the scene"; bad = 1 }
+        exit bad
+    }' "$work/frames.txt" || fail "frame-times lines wrong"
+
+start_player --windowed --datafile "$work/show" --frame-times "$work/no/such/folder/frames.txt"
+wait_player 30
+((status == 1)) || fail "exit code $status for an unwritable file"
+grep -q "frame-times" "$work/stderr" || fail "no line says the file cannot be written"
+echo "ok: --frame-times writes one line per frame with time, duration and slot"
