@@ -6,7 +6,7 @@
 #include "platform/offscreen_context.h"
 #include "platform/sound.h"
 #include "platform/wav_writer.h"
-#include "runtime/demo_main.h"
+#include "player/demo_main.h"
 #include "runtime/frame_timeline.h"
 #include "runtime/system.h"
 #include "tools/capture_output.h"
