@@ -4,7 +4,6 @@
 
 #include "tools/option_table.h"
 
-#include <charconv>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -41,13 +40,6 @@ int runNew(const ParsedArgs& args);       // tool_new.cpp
 
 // One line "ostrel-tool: message" on standard error.
 void printError(std::string_view message);
-
-// A whole number or a float that is the entire text.
-template <typename Number> bool parseNumber(std::string_view text, Number& value) {
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end;
-}
 
 // Reads a whole datafile; false after printing why not.
 bool readDatafile(const std::string& path, std::vector<std::uint8_t>& image);

@@ -4,6 +4,7 @@
 #include "datafile/vfs.h"
 #include "scene/scene.h"
 #include "textures/image_writer.h"
+#include "tools/pixel_readback.h"
 #include "tools/time_option.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_session.h"

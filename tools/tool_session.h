@@ -8,10 +8,7 @@
 #include "runtime/system.h"
 #include "scene/scene_service_parts.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace ostrel {
 class Camera;
@@ -65,11 +62,5 @@ bool loadScene(const VFS& vfs, const SceneServices& services, const std::string&
 
 // Camera number (from 1) of the scene; null after printing why when there is none of that number.
 Camera* findCamera(const Scene& scene, long long number);
-
-// The width x height pixels at (x, y) of the canvas (y from the bottom, as OpenGL counts), with
-// channels 3 (RGB) or 4 (RGBA) a pixel, into pixels top row first. scratch holds the rows as OpenGL
-// delivers them, kept by callers that read every frame.
-void readPixelsTopDown(int x, int y, int width, int height, int channels, std::vector<std::uint8_t>& pixels,
-                       std::vector<std::uint8_t>& scratch);
 
 } // namespace ostrel::tool
