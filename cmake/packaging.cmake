@@ -12,7 +12,8 @@ set(OSTREL_PACKAGE_CONTACT "The Ostrel developers <ostrel@example.org>"
 
 # The player looks for the installed show after the working directory and its own folder; the path
 # is the one the install rules below use, so the two cannot drift apart.
-set_property(SOURCE runtime/entry.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+set_property(SOURCE player/entry.cpp TARGET_DIRECTORY ostrel_player APPEND PROPERTY
+    COMPILE_DEFINITIONS
     "OSTREL_INSTALLED_SHOW_DIR=\"${CMAKE_INSTALL_PREFIX}/${OSTREL_INSTALL_SHOWDIR}\"")
 
 # Manual pages and the changelog go in compressed the way Debian wants them: gzip -9, no name or

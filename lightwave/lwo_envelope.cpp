@@ -1,7 +1,8 @@
 // Envelopes of an object file and the copies that surfaces and texture layers keep of them.
 #include "datafile/vfs_file.h"
+#include "lightwave/lwo_chunks.h"
 #include "lightwave/lwo_format.h"
-#include "lightwave/lwo_reader.h"
+#include "lightwave/lwo_object_reader.h"
 #include "runtime/debug_log.h"
 #include "scene/scene.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr std::string_view kOscillatorServer = "LW_Oscillator";
 } // namespace
 
-bool LwoReader::ReadENVL(ByteCursor& chunk) {
+bool LwoObjectReader::ReadENVL(ByteCursor& chunk) {
     // Appended before anything is read, so a malformed chunk still counts (the fallback of
     // FindEnvelope is the file's first envelope).
     envelopes_.push_back({0, std::make_unique<Envelope>()});
@@ -27,7 +28,7 @@ bool LwoReader::ReadENVL(ByteCursor& chunk) {
 
     // The four-byte VX form is read too, so the sub-chunks after it stay aligned; such an envelope
     // is found by its full index, and its 16-bit index field stays 0.
-    record.index = readVX(chunk);
+    record.index = lwo::readVX(chunk);
     envelope.index = record.index < lwo::kVxShortLimit ? static_cast<std::uint16_t>(record.index) : 0;
     if (!chunk.ok())
         strange = true;
@@ -92,7 +93,7 @@ bool LwoReader::ReadENVL(ByteCursor& chunk) {
     return true;
 }
 
-bool LwoReader::readOscillator(ByteCursor& data, Envelope& envelope) {
+bool LwoObjectReader::readOscillator(ByteCursor& data, Envelope& envelope) {
     std::array<float, 8> values{};
     for (float& value : values)
         value = data.f32be();
@@ -111,7 +112,7 @@ bool LwoReader::readOscillator(ByteCursor& data, Envelope& envelope) {
     return true;
 }
 
-const Envelope* LwoReader::FindEnvelope(std::uint32_t index) {
+const Envelope* LwoObjectReader::FindEnvelope(std::uint32_t index) {
     for (const IndexedEnvelope& record : envelopes_)
         if (record.index == index)
             return record.envelope.get();
@@ -123,7 +124,7 @@ const Envelope* LwoReader::FindEnvelope(std::uint32_t index) {
     return envelopes_.empty() ? nullptr : envelopes_.front().envelope.get();
 }
 
-std::unique_ptr<Envelope> LwoReader::envelopeCopy(std::uint32_t index) {
+std::unique_ptr<Envelope> LwoObjectReader::envelopeCopy(std::uint32_t index) {
     const Envelope* found = FindEnvelope(index);
     if (found == nullptr)
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "anim/vector3.h"
 #include "datafile/byte_cursor.h"
+#include "lightwave/lwo_chunks.h"
 #include "lightwave/lwo_format.h"
 #include "lightwave/polygon_triangulator.h"
 
@@ -60,13 +61,6 @@ class Output {
   private:
     std::vector<std::uint8_t>& bytes_;
 };
-
-std::uint32_t readVx(ByteCursor& in) {
-    const std::uint16_t first = in.u16be();
-    if ((first >> 8) != 0xFF)
-        return first;
-    return (static_cast<std::uint32_t>(first & 0xFF) << 16) | in.u16be();
-}
 
 // The bytes an S0 occupies at the cursor (terminator and pad included), or 0 without a terminator.
 std::size_t stringBytes(const ByteCursor& in, std::span<const std::uint8_t> data) {
@@ -183,24 +177,23 @@ bool Fixer::run() {
     formAt_ = out_.open(id4("FORM"), 4);
     out_.u4(id4("LWO2"));
 
-    std::size_t pos = 12;
-    // Fewer than 8 bytes left over inside the FORM are no chunk; they are left out.
-    while (end - pos >= 8) {
-        ByteCursor header(in_.subspan(pos, 8));
-        const std::uint32_t id = header.u32be();
-        const std::uint32_t size = header.u32be();
-        if (size > end - pos - 8)
-            return fail("chunk " + typeName(id) + " runs past the end of the file");
-        const auto data = in_.subspan(pos + 8, size);
-        pos += 8 + static_cast<std::size_t>(size);
-        // Odd chunks are followed by a pad byte; a chunk identifier never begins with 0.
-        if (size % 2 != 0 && pos < end && in_[pos] == 0)
-            ++pos;
-        if (!chunk(id, data))
-            return false;
-        if (overLimit())
-            return failOverLimit(typeName(id) + " chunk");
-    }
+    // Lenient: an odd chunk's pad byte, where a writer put one, is passed over; fewer than 8 bytes
+    // left over inside the FORM are no chunk and are left out.
+    bool grewTooLarge = false;
+    const ChunkWalk walk =
+        walkChunks(in_.subspan(12, end - 12), OddChunkPad::SkipZero,
+                   [this, &grewTooLarge](std::uint32_t id, std::span<const std::uint8_t> data) {
+                       if (!chunk(id, data))
+                           return false;
+                       grewTooLarge = overLimit();
+                       return !grewTooLarge;
+                   });
+    if (walk.end == ChunkWalkEnd::Overrun)
+        return fail("chunk " + typeName(walk.id) + " runs past the end of the file");
+    if (grewTooLarge)
+        return failOverLimit(typeName(walk.id) + " chunk");
+    if (walk.end == ChunkWalkEnd::Stopped)
+        return false;
     out_.close(formAt_, 4);
     return true;
 }
@@ -279,7 +272,7 @@ bool Fixer::polygons(std::span<const std::uint8_t> data) {
         const auto triangleWord = static_cast<std::uint16_t>((word & 0xFC00) | 3);
         cornerIndices_.clear();
         for (std::uint16_t i = 0; i < count; ++i) {
-            const std::uint32_t index = readVx(in);
+            const std::uint32_t index = readVX(in);
             if (in.ok() && index >= points_.size())
                 return fail("a polygon has a corner beyond its layer's points");
             cornerIndices_.push_back(index);
@@ -338,7 +331,7 @@ bool Fixer::polygonTags(std::span<const std::uint8_t> data) {
     std::vector<Entry> entries;
     entryAt_.clear();
     while (!in.atEnd()) {
-        const std::uint32_t polygon = readVx(in);
+        const std::uint32_t polygon = readVX(in);
         const std::uint16_t tag = in.u16be();
         if (!in.ok())
             return fail("a PTAG chunk ends inside an entry");
@@ -405,8 +398,8 @@ bool Fixer::vertexMap(std::uint32_t id, std::span<const std::uint8_t> data) {
     entryAt_.clear();
     const std::size_t headerBytes = in.position();
     while (!in.atEnd()) {
-        const std::uint32_t point = readVx(in);
-        const std::uint32_t polygon = readVx(in);
+        const std::uint32_t point = readVX(in);
+        const std::uint32_t polygon = readVX(in);
         const auto values = in.bytes(8);
         if (!in.ok())
             return fail("a VMAD chunk ends inside an entry");
@@ -455,7 +448,7 @@ bool Fixer::withSubchunks(std::uint32_t id, std::span<const std::uint8_t> data) 
     } else if (id == id4("CLIP")) {
         in.u32be();
     } else {
-        readVx(in);
+        readVX(in);
     }
     if (!in.ok()) {
         copy(id, data); // the reader reports what it makes of it

@@ -1,7 +1,8 @@
 // Geometry chunks: tags, layers, points, triangles, surface assignment and texture coordinates.
 #include "datafile/vfs_file.h"
+#include "lightwave/lwo_chunks.h"
 #include "lightwave/lwo_format.h"
-#include "lightwave/lwo_reader.h"
+#include "lightwave/lwo_object_reader.h"
 #include "runtime/debug_log.h"
 #include "scene/scene.h"
 
@@ -9,7 +10,7 @@ namespace ostrel {
 
 using lwo::id4;
 
-bool LwoReader::ReadTAGS(ByteCursor& chunk) {
+bool LwoObjectReader::ReadTAGS(ByteCursor& chunk) {
     while (!chunk.atEnd()) {
         std::string name;
         if (!readS0(chunk, name))
@@ -23,7 +24,7 @@ bool LwoReader::ReadTAGS(ByteCursor& chunk) {
     return true;
 }
 
-bool LwoReader::ReadLAYR(ByteCursor& chunk) {
+bool LwoObjectReader::ReadLAYR(ByteCursor& chunk) {
     Object* object = scene_.newObject();
     if (object == nullptr)
         return refuse("ReadLAYR", "needs more memory than is free");
@@ -47,7 +48,7 @@ bool LwoReader::ReadLAYR(ByteCursor& chunk) {
     return true;
 }
 
-bool LwoReader::ReadPNTS(ByteCursor& chunk) {
+bool LwoObjectReader::ReadPNTS(ByteCursor& chunk) {
     Object* object = layerFor("ReadPNTS");
     if (object == nullptr)
         return false;
@@ -67,7 +68,7 @@ bool LwoReader::ReadPNTS(ByteCursor& chunk) {
     return true;
 }
 
-bool LwoReader::ReadPOLS(ByteCursor& chunk) {
+bool LwoObjectReader::ReadPOLS(ByteCursor& chunk) {
     Object* object = layerFor("ReadPOLS");
     if (object == nullptr)
         return false;
@@ -86,7 +87,7 @@ bool LwoReader::ReadPOLS(ByteCursor& chunk) {
             return false;
         }
         for (int corner = 0; corner < 3; ++corner)
-            if (readVX(chunk) >= vertexCount && chunk.ok())
+            if (lwo::readVX(chunk) >= vertexCount && chunk.ok())
                 return refuse("ReadPOLS", "has a polygon corner beyond its points");
         if (!chunk.ok())
             return refuseShort("ReadPOLS", id4("POLS"));
@@ -98,7 +99,7 @@ bool LwoReader::ReadPOLS(ByteCursor& chunk) {
     for (Face& face : object->faces) {
         chunk.u16be();
         for (std::uint32_t& index : face.index)
-            index = readVX(chunk);
+            index = lwo::readVX(chunk);
         // Corner coordinates are taken now; a later VMAP changes only the points.
         for (int corner = 0; corner < 3; ++corner) {
             const Vertex& vertex = object->vertices[face.index[corner]];
@@ -109,7 +110,7 @@ bool LwoReader::ReadPOLS(ByteCursor& chunk) {
     return true;
 }
 
-bool LwoReader::ReadPTAG(ByteCursor& chunk) {
+bool LwoObjectReader::ReadPTAG(ByteCursor& chunk) {
     Object* object = layerFor("ReadPTAG");
     if (object == nullptr)
         return false;
@@ -118,7 +119,7 @@ bool LwoReader::ReadPTAG(ByteCursor& chunk) {
     if (chunk.u32be() != id4("SURF") || !chunk.ok())
         return true;
     while (!chunk.atEnd()) {
-        const std::uint32_t faceIndex = readVX(chunk);
+        const std::uint32_t faceIndex = lwo::readVX(chunk);
         const std::uint16_t tagIndex = chunk.u16be();
         if (!chunk.ok())
             return refuseShort("ReadPTAG", id4("PTAG"));
@@ -135,7 +136,7 @@ bool LwoReader::ReadPTAG(ByteCursor& chunk) {
     return true;
 }
 
-bool LwoReader::ReadVMAP(ByteCursor& chunk) {
+bool LwoObjectReader::ReadVMAP(ByteCursor& chunk) {
     Object* object = layerFor("ReadVMAP");
     if (object == nullptr)
         return false;
@@ -155,7 +156,7 @@ bool LwoReader::ReadVMAP(ByteCursor& chunk) {
         return false;
     }
     while (!chunk.atEnd()) {
-        const std::uint32_t index = readVX(chunk);
+        const std::uint32_t index = lwo::readVX(chunk);
         const float u = chunk.f32be();
         const float v = chunk.f32be();
         if (!chunk.ok())
@@ -168,7 +169,7 @@ bool LwoReader::ReadVMAP(ByteCursor& chunk) {
     return true;
 }
 
-bool LwoReader::ReadVMAD(ByteCursor& chunk) {
+bool LwoObjectReader::ReadVMAD(ByteCursor& chunk) {
     Object* object = layerFor("ReadVMAD");
     if (object == nullptr)
         return false;
@@ -188,8 +189,8 @@ bool LwoReader::ReadVMAD(ByteCursor& chunk) {
     }
     object->flags |= Object::kFaceUvs;
     while (!chunk.atEnd()) {
-        const std::uint32_t vertexIndex = readVX(chunk);
-        const std::uint32_t faceIndex = readVX(chunk);
+        const std::uint32_t vertexIndex = lwo::readVX(chunk);
+        const std::uint32_t faceIndex = lwo::readVX(chunk);
         const float u = chunk.f32be();
         const float v = chunk.f32be();
         if (!chunk.ok())

@@ -3,12 +3,16 @@
 #include "lightwave/lwo_reader.h"
 
 #include "datafile/vfs_file.h"
+#include "lightwave/lwo_chunks.h"
 #include "lightwave/lwo_format.h"
+#include "lightwave/lwo_object_reader.h"
 #include "runtime/debug_log.h"
 #include "scene/scene.h"
 
 namespace ostrel {
 
+using lwo::ChunkWalk;
+using lwo::ChunkWalkEnd;
 using lwo::id4;
 
 bool LwoReader::Load(const VfsFile* file, Scene* scene) {
@@ -20,13 +24,13 @@ bool LwoReader::Load(const VfsFile* file, Scene* scene) {
         OSTREL_LOG(DebugLog::kError, "LWOLDR(Load) - Scene not allocated, possibly caused by software error");
         return false;
     }
-    LwoReader reader(*file, *scene);
+    LwoObjectReader reader(*file, *scene);
     return reader.run();
 }
 
-LwoReader::LwoReader(const VfsFile& file, Scene& scene) : scene_(scene), file_(file) {}
+LwoObjectReader::LwoObjectReader(const VfsFile& file, Scene& scene) : scene_(scene), file_(file) {}
 
-bool LwoReader::run() {
+bool LwoObjectReader::run() {
     OSTREL_LOG(DebugLog::kInfo, "LWOLDR(Load) - Loading \"%s\"...", file_.name.c_str());
     ByteCursor in(file_.bytes());
     if (in.u32be() != id4("FORM") || !in.ok()) {
@@ -49,61 +53,18 @@ bool LwoReader::run() {
     if (formSize_ > in.remaining() + 4)
         return refuse("Load", "has a FORM size beyond the end of the file");
 
-    bool ok = true;
-    std::uint32_t position = 4;
-    while (position < formSize_) {
-        if (formSize_ - position < 8) {
-            ok = refuse("Load", "ends inside a chunk header");
-            break;
-        }
-        const std::uint32_t id = in.u32be();
-        const std::uint32_t size = in.u32be();
-        if (size > formSize_ - position - 8) {
-            OSTREL_LOG(DebugLog::kError, "LWOLDR(Load) - Chunk %s in %s runs past the end of the FORM!",
-                       lwo::id4Text(id).c_str(), file_.name.c_str());
-            ok = false;
-            break;
-        }
-        // Whatever a reader consumes, the next chunk starts at the declared end of this one.
-        ByteCursor chunk = in.sub(size);
-        position += 8 + size;
-        switch (id) {
-        case id4("TAGS"):
-            ok = ReadTAGS(chunk);
-            break;
-        case id4("LAYR"):
-            ok = ReadLAYR(chunk);
-            break;
-        case id4("PNTS"):
-            ok = ReadPNTS(chunk);
-            break;
-        case id4("POLS"):
-            ok = ReadPOLS(chunk);
-            break;
-        case id4("PTAG"):
-            ok = ReadPTAG(chunk);
-            break;
-        case id4("VMAP"):
-            ok = ReadVMAP(chunk);
-            break;
-        case id4("VMAD"):
-            ok = ReadVMAD(chunk);
-            break;
-        case id4("CLIP"):
-            ok = ReadCLIP(chunk);
-            break;
-        case id4("SURF"):
-            ok = ReadSURF(chunk);
-            break;
-        case id4("ENVL"):
-            ok = ReadENVL(chunk);
-            break;
-        default: // BBOX and everything unknown
-            break;
-        }
-        if (!ok)
-            break;
-    }
+    // Strict: the reader has never taken pad bytes (the fixer evens odd sizes).
+    const ChunkWalk walk = lwo::walkChunks(file_.bytes().subspan(12, formSize_ - 4), lwo::OddChunkPad::None,
+                                           [this](std::uint32_t id, std::span<const std::uint8_t> data) {
+                                               ByteCursor chunk(data);
+                                               return readChunk(id, chunk);
+                                           });
+    bool ok = walk.end == ChunkWalkEnd::Complete;
+    if (walk.end == ChunkWalkEnd::ShortHeader)
+        refuse("Load", "ends inside a chunk header");
+    if (walk.end == ChunkWalkEnd::Overrun)
+        OSTREL_LOG(DebugLog::kError, "LWOLDR(Load) - Chunk %s in %s runs past the end of the FORM!",
+                   lwo::id4Text(walk.id).c_str(), file_.name.c_str());
     if (!ok) {
         OSTREL_LOG(DebugLog::kError,
                    "LWOLDR(Load) - LWO wasn't successfully loaded due to error in subroutines");
@@ -112,14 +73,34 @@ bool LwoReader::run() {
     return true;
 }
 
-std::uint32_t LwoReader::readVX(ByteCursor& in) {
-    const std::uint16_t first = in.u16be();
-    if ((first >> 8) != 0xFF)
-        return first;
-    return (static_cast<std::uint32_t>(first & 0xFF) << 16) | in.u16be();
+bool LwoObjectReader::readChunk(std::uint32_t id, ByteCursor& chunk) {
+    switch (id) {
+    case id4("TAGS"):
+        return ReadTAGS(chunk);
+    case id4("LAYR"):
+        return ReadLAYR(chunk);
+    case id4("PNTS"):
+        return ReadPNTS(chunk);
+    case id4("POLS"):
+        return ReadPOLS(chunk);
+    case id4("PTAG"):
+        return ReadPTAG(chunk);
+    case id4("VMAP"):
+        return ReadVMAP(chunk);
+    case id4("VMAD"):
+        return ReadVMAD(chunk);
+    case id4("CLIP"):
+        return ReadCLIP(chunk);
+    case id4("SURF"):
+        return ReadSURF(chunk);
+    case id4("ENVL"):
+        return ReadENVL(chunk);
+    default: // BBOX and everything unknown
+        return true;
+    }
 }
 
-Vector3 LwoReader::readVEC12(ByteCursor& in) {
+Vector3 LwoObjectReader::readVEC12(ByteCursor& in) {
     Vector3 v;
     v.x = in.f32be();
     v.y = in.f32be();
@@ -127,7 +108,7 @@ Vector3 LwoReader::readVEC12(ByteCursor& in) {
     return v;
 }
 
-bool LwoReader::readS0(ByteCursor& in, std::string& out) {
+bool LwoObjectReader::readS0(ByteCursor& in, std::string& out) {
     out = in.zstring(lwo::kMaxString + 1);
     if (!in.ok())
         return false;
@@ -137,7 +118,7 @@ bool LwoReader::readS0(ByteCursor& in, std::string& out) {
     return true;
 }
 
-bool LwoReader::nextSubchunk(ByteCursor& parent, Subchunk& out) {
+bool LwoObjectReader::nextSubchunk(ByteCursor& parent, Subchunk& out) {
     if (parent.remaining() < 6) {
         parent.skip(parent.remaining());
         return false;
@@ -149,33 +130,33 @@ bool LwoReader::nextSubchunk(ByteCursor& parent, Subchunk& out) {
     return true;
 }
 
-Object* LwoReader::layerFor(const char* routine) {
+Object* LwoObjectReader::layerFor(const char* routine) {
     if (currentLayer_ == nullptr)
         refuse(routine, "has geometry before its first layer (LAYR)");
     return currentLayer_;
 }
 
-bool LwoReader::refuse(const char* routine, const char* what) {
+bool LwoObjectReader::refuse(const char* routine, const char* what) {
     OSTREL_LOG(DebugLog::kError, "LWOLDR(%s) - File %s %s!", routine, file_.name.c_str(), what);
     return false;
 }
 
-bool LwoReader::refuseString(const char* routine) {
+bool LwoObjectReader::refuseString(const char* routine) {
     return refuse(routine, "holds a string without terminator or longer than 255 characters");
 }
 
-bool LwoReader::refuseShort(const char* routine, std::uint32_t id) {
+bool LwoObjectReader::refuseShort(const char* routine, std::uint32_t id) {
     OSTREL_LOG(DebugLog::kError, "LWOLDR(%s) - File %s: data of %s ends before its last value!", routine,
                file_.name.c_str(), lwo::id4Text(id).c_str());
     return false;
 }
 
-void LwoReader::noteCut(const char* routine, std::uint32_t id) {
+void LwoObjectReader::noteCut(const char* routine, std::uint32_t id) {
     OSTREL_LOG(DebugLog::kError, "LWOLDR(%s) - Subchunk %s in LWO %s runs past the end of its chunk", routine,
                lwo::id4Text(id).c_str(), file_.name.c_str());
 }
 
-float LwoReader::framesPerSecond() const {
+float LwoObjectReader::framesPerSecond() const {
     return scene_.services != nullptr ? scene_.services->framesPerSecond : 30.0f;
 }
 

@@ -1,7 +1,8 @@
 // Image clips, surface settings and image-map texture blocks.
 #include "datafile/vfs_file.h"
+#include "lightwave/lwo_chunks.h"
 #include "lightwave/lwo_format.h"
-#include "lightwave/lwo_reader.h"
+#include "lightwave/lwo_object_reader.h"
 #include "runtime/debug_log.h"
 #include "scene/scene.h"
 #include "textures/texture_cache.h"
@@ -10,7 +11,7 @@ namespace ostrel {
 
 using lwo::id4;
 
-bool LwoReader::ReadCLIP(ByteCursor& chunk) {
+bool LwoObjectReader::ReadCLIP(ByteCursor& chunk) {
     const std::uint32_t index = chunk.u32be();
     if (!chunk.ok())
         return refuseShort("ReadCLIP", id4("CLIP"));
@@ -54,11 +55,11 @@ bool LwoReader::ReadCLIP(ByteCursor& chunk) {
     return true;
 }
 
-void LwoReader::addClip(std::uint32_t index, const std::string& path) {
+void LwoObjectReader::addClip(std::uint32_t index, const std::string& path) {
     clips_.push_back({index, addImageName(path)});
 }
 
-const std::string& LwoReader::addImageName(const std::string& path) {
+const std::string& LwoObjectReader::addImageName(const std::string& path) {
     const std::size_t separator = path.find_last_of("/\\:");
     imageNames_.push_back(separator == std::string::npos ? path : path.substr(separator + 1));
     // Without services (tests) there is no cache to fill; the layers still get their names.
@@ -67,9 +68,9 @@ const std::string& LwoReader::addImageName(const std::string& path) {
     return imageNames_.back();
 }
 
-bool LwoReader::readSurfaceValue(ByteCursor& data, float& value, std::unique_ptr<Envelope>& envelope) {
+bool LwoObjectReader::readSurfaceValue(ByteCursor& data, float& value, std::unique_ptr<Envelope>& envelope) {
     const float read = data.f32be();
-    const std::uint32_t envelopeIndex = readVX(data);
+    const std::uint32_t envelopeIndex = lwo::readVX(data);
     if (!data.ok())
         return false;
     value = read;
@@ -80,7 +81,7 @@ bool LwoReader::readSurfaceValue(ByteCursor& data, float& value, std::unique_ptr
     return true;
 }
 
-bool LwoReader::ReadSURF(ByteCursor& chunk) {
+bool LwoObjectReader::ReadSURF(ByteCursor& chunk) {
     std::string name;
     std::string source;
     if (!readS0(chunk, name) || !readS0(chunk, source))
@@ -180,7 +181,7 @@ bool LwoReader::ReadSURF(ByteCursor& chunk) {
     return true;
 }
 
-bool LwoReader::ReadBLOK(ByteCursor& block) {
+bool LwoObjectReader::ReadBLOK(ByteCursor& block) {
     // Attributes act only on the layer this block's own header created.
     currentTextureLayer_ = nullptr;
     Subchunk sub;
@@ -227,7 +228,7 @@ bool LwoReader::ReadBLOK(ByteCursor& block) {
             break;
         }
         case id4("IMAG"): {
-            const std::uint32_t clipIndex = readVX(data);
+            const std::uint32_t clipIndex = lwo::readVX(data);
             if (!data.ok())
                 return refuseShort("ReadBLOK", sub.id);
             if (layer == nullptr)
@@ -253,7 +254,7 @@ bool LwoReader::ReadBLOK(ByteCursor& block) {
     return true;
 }
 
-bool LwoReader::ReadIMAP(ByteCursor& header) {
+bool LwoObjectReader::ReadIMAP(ByteCursor& header) {
     std::string ordinal;
     if (!readS0(header, ordinal))
         return refuseString("ReadIMAP");
@@ -300,10 +301,10 @@ bool LwoReader::ReadIMAP(ByteCursor& header) {
     return true;
 }
 
-bool LwoReader::readTransform(ByteCursor& data, std::uint32_t id, Vector3& value,
-                              std::array<std::unique_ptr<Envelope>, 3>& envelopes) {
+bool LwoObjectReader::readTransform(ByteCursor& data, std::uint32_t id, Vector3& value,
+                                    std::array<std::unique_ptr<Envelope>, 3>& envelopes) {
     const Vector3 read = readVEC12(data);
-    const std::uint32_t animated = readVX(data);
+    const std::uint32_t animated = lwo::readVX(data);
     if (!data.ok())
         return false;
     value = read;
@@ -311,7 +312,7 @@ bool LwoReader::readTransform(ByteCursor& data, std::uint32_t id, Vector3& value
         return true;
     std::array<std::uint32_t, 3> indices{};
     for (std::uint32_t& index : indices)
-        index = readVX(data);
+        index = lwo::readVX(data);
     if (!data.ok()) {
         // LightWave writes one envelope index for the whole vector, which names no per-component
         // envelopes: the value stands without envelope.
@@ -327,7 +328,7 @@ bool LwoReader::readTransform(ByteCursor& data, std::uint32_t id, Vector3& value
     return true;
 }
 
-bool LwoReader::ReadTMAP(ByteCursor& tmap) {
+bool LwoObjectReader::ReadTMAP(ByteCursor& tmap) {
     TextureLayer* layer = currentTextureLayer_;
     if (layer == nullptr) // a block without its own image-map header, or a dropped third layer
         return true;

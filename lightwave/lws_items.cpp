@@ -3,7 +3,7 @@
 // or whose fields are missing or malformed, changes nothing and is accepted.
 #include "datafile/vfs.h"
 #include "lightwave/lwo_reader.h"
-#include "lightwave/lws_reader.h"
+#include "lightwave/lws_scene_reader.h"
 #include "runtime/debug_log.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
@@ -21,7 +21,7 @@ std::int32_t minusOne(std::int32_t n) {
 
 } // namespace
 
-bool LwsReader::LoadObjectLayer(std::string_view line) {
+bool LwsSceneReader::LoadObjectLayer(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     // Without a layer number the line asks for layer 0, which no object file has.
@@ -88,7 +88,7 @@ bool LwsReader::LoadObjectLayer(std::string_view line) {
     return true;
 }
 
-bool LwsReader::AddNullObject(std::string_view line) {
+bool LwsSceneReader::AddNullObject(std::string_view line) {
     Object* object = makeNull_(line, vfs_, scene_);
     if (object == nullptr)
         return true; // the line never fails; lines for this null act on the previous object
@@ -98,7 +98,7 @@ bool LwsReader::AddNullObject(std::string_view line) {
     return true;
 }
 
-bool LwsReader::AddLight(std::string_view) {
+bool LwsSceneReader::AddLight(std::string_view) {
     Light* light = scene_.newLight();
     if (light == nullptr) {
         OSTREL_LOG(DebugLog::kError, "LWSLDR(AddLight) - \"%s\": Not enough memory available!",
@@ -111,7 +111,7 @@ bool LwsReader::AddLight(std::string_view) {
     return true;
 }
 
-bool LwsReader::LightName(std::string_view line) {
+bool LwsSceneReader::LightName(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::string name;
@@ -120,7 +120,7 @@ bool LwsReader::LightName(std::string_view line) {
     return true;
 }
 
-bool LwsReader::LightColor(std::string_view line) {
+bool LwsSceneReader::LightColor(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     Vector3 color;
@@ -130,7 +130,7 @@ bool LwsReader::LightColor(std::string_view line) {
     return true;
 }
 
-bool LwsReader::LightIntensity(std::string_view line) {
+bool LwsSceneReader::LightIntensity(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     float intensity = 0.0f;
@@ -139,7 +139,7 @@ bool LwsReader::LightIntensity(std::string_view line) {
     return true;
 }
 
-bool LwsReader::LightType(std::string_view line) {
+bool LwsSceneReader::LightType(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::int32_t type = 0;
@@ -151,7 +151,7 @@ bool LwsReader::LightType(std::string_view line) {
     return true;
 }
 
-bool LwsReader::LightRange(std::string_view line) {
+bool LwsSceneReader::LightRange(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     float range = 0.0f;
@@ -160,7 +160,7 @@ bool LwsReader::LightRange(std::string_view line) {
     return true;
 }
 
-bool LwsReader::LightFalloffType(std::string_view line) {
+bool LwsSceneReader::LightFalloffType(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::int32_t falloff = 0;
@@ -169,7 +169,7 @@ bool LwsReader::LightFalloffType(std::string_view line) {
     return true;
 }
 
-bool LwsReader::AddCamera(std::string_view) {
+bool LwsSceneReader::AddCamera(std::string_view) {
     Camera* camera = scene_.newCamera();
     if (camera == nullptr) {
         OSTREL_LOG(DebugLog::kError, "LWSLDR(AddCamera) - \"%s\": Not enough memory available!",
@@ -183,7 +183,7 @@ bool LwsReader::AddCamera(std::string_view) {
     return true;
 }
 
-bool LwsReader::CameraName(std::string_view line) {
+bool LwsSceneReader::CameraName(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::string name;
@@ -192,7 +192,7 @@ bool LwsReader::CameraName(std::string_view line) {
     return true;
 }
 
-bool LwsReader::ParentItem(std::string_view line) {
+bool LwsSceneReader::ParentItem(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::uint32_t id = 0;
@@ -242,7 +242,7 @@ bool LwsReader::ParentItem(std::string_view line) {
     return true;
 }
 
-bool LwsReader::PivotPosition(std::string_view line) {
+bool LwsSceneReader::PivotPosition(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     Vector3 pivot;
@@ -252,7 +252,7 @@ bool LwsReader::PivotPosition(std::string_view line) {
     return true;
 }
 
-void LwsReader::setCameraTarget(std::int32_t objectNumber) {
+void LwsSceneReader::setCameraTarget(std::int32_t objectNumber) {
     // Looked up at once: the target must be placed before the camera's lines.
     currentCamera_->target = scene_.findObjectByNumber(objectNumber);
     if (currentCamera_->target == nullptr)
@@ -261,7 +261,7 @@ void LwsReader::setCameraTarget(std::int32_t objectNumber) {
                    fileName_.c_str(), currentCamera_->name.c_str());
 }
 
-bool LwsReader::TargetObject(std::string_view line) {
+bool LwsSceneReader::TargetObject(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::int32_t number = 0;
@@ -271,7 +271,7 @@ bool LwsReader::TargetObject(std::string_view line) {
     return true;
 }
 
-bool LwsReader::TargetItem(std::string_view line) {
+bool LwsSceneReader::TargetItem(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::uint32_t id = 0;
@@ -281,7 +281,7 @@ bool LwsReader::TargetItem(std::string_view line) {
     return true;
 }
 
-bool LwsReader::MorphTarget(std::string_view line) {
+bool LwsSceneReader::MorphTarget(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::int32_t number = 0;
@@ -290,14 +290,14 @@ bool LwsReader::MorphTarget(std::string_view line) {
     return true;
 }
 
-bool LwsReader::UnseenByCamera(std::string_view) {
+bool LwsSceneReader::UnseenByCamera(std::string_view) {
     // Whatever the value on the line: the line's presence hides the object.
     if (currentObject_ != nullptr)
         currentObject_->flags |= Object::kHidden;
     return true;
 }
 
-bool LwsReader::ShadowOptions(std::string_view line) {
+bool LwsSceneReader::ShadowOptions(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::int32_t options = 0;

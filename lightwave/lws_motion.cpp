@@ -1,10 +1,10 @@
 // Motion lines: channel selection, envelope blocks, key counts, keys and the oscillator modifier.
 // Channel numbers outside the current item's slots, and blocks before any item of the current sort,
 // create no envelope; the keys that follow them are ignored. Key counts are trusted only as far as
-// the file could describe them (LwsReader::keyBudget_); keys past a block's count are ignored, so no
+// the file could describe them (LwsSceneReader::keyBudget_); keys past a block's count are ignored, so no
 // key line writes outside its envelope. An oscillator line needs eight number lines after it.
 #include "anim/envelope.h"
-#include "lightwave/lws_reader.h"
+#include "lightwave/lws_scene_reader.h"
 #include "runtime/debug_log.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
@@ -33,7 +33,7 @@ std::unique_ptr<Envelope>* slotOf(std::array<std::unique_ptr<Envelope>, N>& slot
 
 } // namespace
 
-std::unique_ptr<Envelope>* LwsReader::currentSlot() {
+std::unique_ptr<Envelope>* LwsSceneReader::currentSlot() {
     switch (currentKind_) {
     case ItemKind::Object:
         return currentObject_ != nullptr ? slotOf(currentObject_->channels, currentChannel_) : nullptr;
@@ -45,7 +45,7 @@ std::unique_ptr<Envelope>* LwsReader::currentSlot() {
     return nullptr;
 }
 
-bool LwsReader::Channel(std::string_view line) {
+bool LwsSceneReader::Channel(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::int32_t channel = 0;
@@ -54,12 +54,12 @@ bool LwsReader::Channel(std::string_view line) {
     return true;
 }
 
-bool LwsReader::MorphAmount(std::string_view) {
+bool LwsSceneReader::MorphAmount(std::string_view) {
     currentChannel_ = static_cast<std::int32_t>(Object::kMorphChannel);
     return true;
 }
 
-bool LwsReader::OpenBlock(std::string_view line) {
+bool LwsSceneReader::OpenBlock(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::string kind;
@@ -68,7 +68,7 @@ bool LwsReader::OpenBlock(std::string_view line) {
     return true;
 }
 
-bool LwsReader::ReadNumKeys(std::string_view line) {
+bool LwsSceneReader::ReadNumKeys(std::string_view line) {
     LwsScanner scan(line);
     std::int32_t count = 0;
     // Without a number the block has no keys; its Key lines are then ignored.
@@ -105,7 +105,7 @@ bool LwsReader::ReadNumKeys(std::string_view line) {
     return true;
 }
 
-bool LwsReader::Key(std::string_view line) {
+bool LwsSceneReader::Key(std::string_view line) {
     // Keys past the declared count are ignored, never written past the key array.
     if (currentEnvelope_ == nullptr || keyIndex_ >= currentEnvelope_->keyCount())
         return true;
@@ -136,7 +136,7 @@ bool LwsReader::Key(std::string_view line) {
     return true;
 }
 
-bool LwsReader::LW_Oscillator(std::string_view) {
+bool LwsSceneReader::LW_Oscillator(std::string_view) {
     // The eight parameter lines are read ahead without leaving the line stream: the line loop still
     // visits them and ignores them, as numbers match no keyword.
     float w[kOscillatorLines] = {};

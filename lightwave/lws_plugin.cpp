@@ -1,7 +1,7 @@
 // Plug-in lines: the point-cache displacement plug-in gives the latest object a PointCache whose file
 // Precalc loads later; every other plug-in is ignored. These lines act on the latest object whatever
 // item the surrounding lines describe.
-#include "lightwave/lws_reader.h"
+#include "lightwave/lws_scene_reader.h"
 #include "runtime/debug_log.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
@@ -10,7 +10,7 @@
 
 namespace ostrel {
 
-bool LwsReader::Plugin(std::string_view line) {
+bool LwsSceneReader::Plugin(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::string pluginClass;
@@ -30,7 +30,7 @@ bool LwsReader::Plugin(std::string_view line) {
     return true;
 }
 
-bool LwsReader::MDFLAG(std::string_view line) {
+bool LwsSceneReader::MDFLAG(std::string_view line) {
     if (currentObject_ == nullptr || !currentObject_->pointCache) {
         OSTREL_LOG(DebugLog::kError,
                    "LWSLDR(MDFLAG) - \"%s\" MDD is not enabled, error while processing flags!",
@@ -46,7 +46,7 @@ bool LwsReader::MDFLAG(std::string_view line) {
     return true;
 }
 
-bool LwsReader::Filename(std::string_view line) {
+bool LwsSceneReader::Filename(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::string name;

@@ -1,6 +1,6 @@
 // The reader's state, the line loop, the keyword dispatch and the scene-wide values; the item,
 // motion and plug-in handlers live in lws_items.cpp, lws_motion.cpp and lws_plugin.cpp.
-#include "lightwave/lws_reader.h"
+#include "lightwave/lws_scene_reader.h"
 
 #include "datafile/vfs.h"
 #include "runtime/debug_log.h"
@@ -22,38 +22,38 @@ constexpr std::uint64_t kSpareKeys = 4096;
 
 } // namespace
 
-const LwsReader::KeywordHandler LwsReader::kHandlers[] = {
-    {"PreviewFirstFrame", &LwsReader::PreviewFirstFrame},
-    {"PreviewLastFrame", &LwsReader::PreviewLastFrame},
-    {"FramesPerSecond", &LwsReader::PC_FramesPerSecond},
-    {"LoadObjectLayer", &LwsReader::LoadObjectLayer},
-    {"AddNullObject", &LwsReader::AddNullObject},
-    {"AddLight", &LwsReader::AddLight},
-    {"LightName", &LwsReader::LightName},
-    {"LightColor", &LwsReader::LightColor},
-    {"LightIntensity", &LwsReader::LightIntensity},
-    {"LightType", &LwsReader::LightType},
-    {"LightRange", &LwsReader::LightRange},
-    {"LightFalloffType", &LwsReader::LightFalloffType},
-    {"AddCamera", &LwsReader::AddCamera},
-    {"CameraName", &LwsReader::CameraName},
-    {"AmbientColor", &LwsReader::AmbientColor},
-    {"AmbientIntensity", &LwsReader::AmbientIntensity},
-    {"ParentItem", &LwsReader::ParentItem},
-    {"PivotPosition", &LwsReader::PivotPosition},
-    {"TargetObject", &LwsReader::TargetObject},
-    {"TargetItem", &LwsReader::TargetItem},
-    {"MorphTarget", &LwsReader::MorphTarget},
-    {"UnseenByCamera", &LwsReader::UnseenByCamera},
-    {"ShadowOptions", &LwsReader::ShadowOptions},
-    {"Channel", &LwsReader::Channel},
-    {"{", &LwsReader::OpenBlock},
-    {"Key", &LwsReader::Key},
-    {"MorphAmount", &LwsReader::MorphAmount},
-    {"\"LW_Oscillator\"", &LwsReader::LW_Oscillator},
-    {"Plugin", &LwsReader::Plugin},
-    {"mdflag", &LwsReader::MDFLAG},
-    {"filename", &LwsReader::Filename},
+const LwsSceneReader::KeywordHandler LwsSceneReader::kHandlers[] = {
+    {"PreviewFirstFrame", &LwsSceneReader::PreviewFirstFrame},
+    {"PreviewLastFrame", &LwsSceneReader::PreviewLastFrame},
+    {"FramesPerSecond", &LwsSceneReader::PC_FramesPerSecond},
+    {"LoadObjectLayer", &LwsSceneReader::LoadObjectLayer},
+    {"AddNullObject", &LwsSceneReader::AddNullObject},
+    {"AddLight", &LwsSceneReader::AddLight},
+    {"LightName", &LwsSceneReader::LightName},
+    {"LightColor", &LwsSceneReader::LightColor},
+    {"LightIntensity", &LwsSceneReader::LightIntensity},
+    {"LightType", &LwsSceneReader::LightType},
+    {"LightRange", &LwsSceneReader::LightRange},
+    {"LightFalloffType", &LwsSceneReader::LightFalloffType},
+    {"AddCamera", &LwsSceneReader::AddCamera},
+    {"CameraName", &LwsSceneReader::CameraName},
+    {"AmbientColor", &LwsSceneReader::AmbientColor},
+    {"AmbientIntensity", &LwsSceneReader::AmbientIntensity},
+    {"ParentItem", &LwsSceneReader::ParentItem},
+    {"PivotPosition", &LwsSceneReader::PivotPosition},
+    {"TargetObject", &LwsSceneReader::TargetObject},
+    {"TargetItem", &LwsSceneReader::TargetItem},
+    {"MorphTarget", &LwsSceneReader::MorphTarget},
+    {"UnseenByCamera", &LwsSceneReader::UnseenByCamera},
+    {"ShadowOptions", &LwsSceneReader::ShadowOptions},
+    {"Channel", &LwsSceneReader::Channel},
+    {"{", &LwsSceneReader::OpenBlock},
+    {"Key", &LwsSceneReader::Key},
+    {"MorphAmount", &LwsSceneReader::MorphAmount},
+    {"\"LW_Oscillator\"", &LwsSceneReader::LW_Oscillator},
+    {"Plugin", &LwsSceneReader::Plugin},
+    {"mdflag", &LwsSceneReader::MDFLAG},
+    {"filename", &LwsSceneReader::Filename},
     // Every other keyword (motion headers, behaviours, closing braces, bones, schematic positions and
     // whatever later versions add) is accepted and ignored.
 };
@@ -73,14 +73,14 @@ bool LwsReader::Load(const VFS& vfs, std::string_view fileName, Scene& scene, Nu
                    name.c_str());
         return false;
     }
-    LwsReader reader(vfs, scene, makeNull, name);
+    LwsSceneReader reader(vfs, scene, makeNull, name);
     return reader.run(*file);
 }
 
-LwsReader::LwsReader(const VFS& vfs, Scene& scene, NullFactory makeNull, std::string_view fileName)
+LwsSceneReader::LwsSceneReader(const VFS& vfs, Scene& scene, NullFactory makeNull, std::string_view fileName)
     : scene_(scene), services_(*scene.services), makeNull_(makeNull), vfs_(vfs), fileName_(fileName) {}
 
-bool LwsReader::run(const VfsFile& file) {
+bool LwsSceneReader::run(const VfsFile& file) {
     const auto bytes = file.bytes();
     if (bytes.size() < 4 || std::memcmp(bytes.data(), "LWSC", 4) != 0) {
         OSTREL_LOG(DebugLog::kError, "LWSLDR(Load) - File \"%s\" is not a valid LWS file", fileName_.c_str());
@@ -108,7 +108,7 @@ bool LwsReader::run(const VfsFile& file) {
     return true;
 }
 
-bool LwsReader::ParseLine(std::string_view line) {
+bool LwsSceneReader::ParseLine(std::string_view line) {
     LwsScanner scanner(line);
     if (!scanner.word(keyword_))
         keyword_.clear(); // a line of white space only
@@ -127,7 +127,7 @@ bool LwsReader::ParseLine(std::string_view line) {
     return true;
 }
 
-void LwsReader::ResolveLinks() {
+void LwsSceneReader::ResolveLinks() {
     // Objects, then cameras, then lights: the records are grouped so that order holds whatever the
     // order of the file's lines.
     const auto resolve = [&](ItemKind childKind) {
@@ -170,7 +170,7 @@ void LwsReader::ResolveLinks() {
     }
 }
 
-bool LwsReader::PreviewFirstFrame(std::string_view line) {
+bool LwsSceneReader::PreviewFirstFrame(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::int32_t frame = 0;
@@ -179,7 +179,7 @@ bool LwsReader::PreviewFirstFrame(std::string_view line) {
     return true;
 }
 
-bool LwsReader::PreviewLastFrame(std::string_view line) {
+bool LwsSceneReader::PreviewLastFrame(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::int32_t frame = 0;
@@ -188,7 +188,7 @@ bool LwsReader::PreviewLastFrame(std::string_view line) {
     return true;
 }
 
-bool LwsReader::PC_FramesPerSecond(std::string_view line) {
+bool LwsSceneReader::PC_FramesPerSecond(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     std::int32_t rate = 0;
@@ -204,7 +204,7 @@ bool LwsReader::PC_FramesPerSecond(std::string_view line) {
     return true;
 }
 
-bool LwsReader::AmbientColor(std::string_view line) {
+bool LwsSceneReader::AmbientColor(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     Vector3 color;
@@ -213,7 +213,7 @@ bool LwsReader::AmbientColor(std::string_view line) {
     return true;
 }
 
-bool LwsReader::AmbientIntensity(std::string_view line) {
+bool LwsSceneReader::AmbientIntensity(std::string_view line) {
     LwsScanner scan(line);
     std::string keyword;
     float intensity = 0.0f;

@@ -4,8 +4,7 @@
 #include "platform/wav_writer.h"
 #include "tools/capture_output.h"
 #include "tools/capture_stop.h"
-
-#include <GL/gl.h>
+#include "tools/pixel_readback.h"
 
 #include <algorithm>
 
@@ -37,16 +36,7 @@ void CaptureTarget::present() {
     if (frame < first_)
         return;
 
-    const auto rowBytes = static_cast<std::size_t>(region_.width) * 3;
-    const auto rows = static_cast<std::size_t>(region_.height);
-    bottomUp_.resize(rowBytes * rows);
-    rgb_.resize(rowBytes * rows);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(region_.x, region_.y, region_.width, region_.height, GL_RGB, GL_UNSIGNED_BYTE,
-                 bottomUp_.data());
-    for (std::size_t y = 0; y < rows; ++y)
-        std::copy_n(bottomUp_.begin() + static_cast<std::ptrdiff_t>(rowBytes * (rows - 1 - y)), rowBytes,
-                    rgb_.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
+    readPixelsTopDown(region_.x, region_.y, region_.width, region_.height, 3, rgb_, bottomUp_);
     pcm_.resize(mix_.size());
     std::transform(mix_.begin(), mix_.end(), pcm_.begin(), toPcm16);
     if (!output_.writeFrame(rgb_, pcm_)) {

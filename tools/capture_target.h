@@ -6,7 +6,7 @@
 
 #include "runtime/control_flags.h"
 #include "runtime/frame_target.h"
-#include "runtime/frame_timeline.h"
+#include "tools/frame_timeline.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,5 @@
-// ostrel-tool: content tool for demo makers. Subcommands live in the table below; adding one is
-// one line here and one function in its own file.
+// ostrel-tool: content tool for demo makers. The subcommands and their options are declared in
+// command_table.cpp; main finds the command, checks its arguments against its table and runs it.
 #include "runtime/debug_log.h"
 #include "tools/tool_commands.h"
 
@@ -10,83 +10,6 @@
 namespace {
 
 using ostrel::tool::Command;
-
-constexpr Command kCommands[] = {
-    {"new", "DIR [--force]",
-     "write a starter show into DIR (SCRIPT.TSS, SHOW.LWS, box.lwo, tex_loading.jpg,\n"
-     "      mus_ostrelload.it, mus_show.it) that check passes and the player plays to its end; a DIR\n"
-     "      that holds anything is refused without --force, which replaces only those files",
-     ostrel::tool::runNew},
-    {"pack", "DIR -o FILE [--force]", "pack the regular files of DIR into a datafile", ostrel::tool::runPack},
-    {"list", "FILE", "list the members of a datafile", ostrel::tool::runList},
-    {"extract", "FILE DIR [--force]", "write every member of a datafile into DIR", ostrel::tool::runExtract},
-    {"verify", "FILE", "check every member's checksum and decompression", ostrel::tool::runVerify},
-    {"fix", "IN... -o DIR [--force]",
-     "write engine-ready copies of LightWave content (files, or every file under a folder) into DIR,\n"
-     "      each under its own name: LWO2 objects get their polygons of more than three corners\n"
-     "      triangulated (ear clipping in each polygon's plane; one that cannot be split is fanned),\n"
-     "      polygons of fewer than three dropped, tags and face-bound UVs carried to the triangles,\n"
-     "      vertex maps of a dimension other than 2 (weights, colours, morphs) removed and odd chunk\n"
-     "      sizes evened; LWS scenes get CR LF line ends and the item lines of later versions\n"
-     "      (AddNullObject ID NAME, LoadObjectLayer LAYER ID PATH, AddCamera ID, AddLight ID) in the\n"
-     "      version-3 form, with ParentItem and TargetItem renumbered; other files are copied as they\n"
-     "      are; one line per file on stdout: 'FILE: what changed' or 'FILE: unchanged', for scenes\n"
-     "      followed by what the engine will not use (bones, plug-ins); an input is never overwritten",
-     ostrel::tool::runFix},
-    {"check", "FILE|DIR [SCENE...] [--actors] [--strict]",
-     "load scenes (default: every scene SCRIPT.TSS loads) and report why one does not load;\n"
-     "      one line per scene on stdout: 'SCENE: ok objects=O vertices=V triangles=T surfaces=S\n"
-     "      layers=X cameras=C lights=L actors=A caches=P' or 'SCENE: FAILED'; exit 1 if any failed;\n"
-     "      then findings on stdout as 'FILE:LINE: message' (exit 1) or 'FILE:LINE: warning: message':\n"
-     "      after each scene, its lines that keep it from loading or an actor from its file; without\n"
-     "      SCENE, last, SCRIPT.TSS read as the player runs it (unknown commands, arguments missing or\n"
-     "      misread, files not there, empty slots, PLAY windows the clock has passed, line ends, and the\n"
-     "      first command at which the player stops the script); --strict adds every scene line the\n"
-     "      reader passes over or misreads, in the sub-scenes of swarms too;\n"
-     "      with --actors, after each scene's line one line per actor in object order:\n"
-     "      'SCENE: actor KEYWORD item=N phase=pre|post parsed=yes|no' (no: its parameters or files\n"
-     "      were not usable, so it does less or nothing); an ACTSPS line with a sub-scene ends in\n"
-     "      ' subscene objects=O vertices=V triangles=T copies=N', the sub-scene's own counts (not in\n"
-     "      the scene's line), each drawn N times per frame; a scene file or object that fix would\n"
-     "      mend gets 'SCENE: hint: run 'ostrel-tool fix' on FILE (why)' on stderr",
-     ostrel::tool::runCheck},
-    {"dump-scene", "FILE|DIR SCENE --at T[,T...] [--camera N]",
-     "animate a scene at each scene time T (frames) in order, through camera N (default 1), and print\n"
-     "      'at Ff = Ss = Uu' (the time in scene frames, the scene's seconds and clock units), then\n"
-     "      one line per item: objects with an item number in list order, the camera, then the lights:\n"
-     "      'KIND NUMBER t=T pos X Y Z rot H P B scale X Y Z matrix M0 ... M15' (KIND object, camera\n"
-     "      or light; the world matrix, or the world-view matrix of the camera; floats as %.9g)",
-     ostrel::tool::runDumpScene},
-    {"render", "FILE|DIR SCENE --at T[,T...] [--camera N] [--size WxH] -o OUT.png [--force]",
-     "draw frames of a scene at scene times T (frames) through camera N (default 1) offscreen, as\n"
-     "      the player draws PLAY frames (cleared to black, 16:9 letterbox, textures loaded, camera N\n"
-     "      made current before every frame, random sequence from its start), at\n"
-     "      W x H pixels (default 640x480), and write each as PNG; a camera target is aimed at where\n"
-     "      its object stands at the first T; the times are drawn in the order given in one run, so\n"
-     "      actors carry their state from frame to frame (a running sprite, a volume sent); with\n"
-     "      several times OUT.png is a pattern with one integer conversion (f%04d.png) that gets each\n"
-     "      frame's index from 0; prints 'OUT.png: WxH, P% of the frame drawn' per frame (P: pixels\n"
-     "      not black)",
-     ostrel::tool::runRender},
-    {"mix", "FILE|DIR MEMBER --seconds S [--order O] [--row R] [--loop] [--volume V] -o OUT.wav [--force]",
-     "play module MEMBER of datafile FILE or show folder DIR from order O, row R (default 0, 0)\n"
-     "      at volume V (0 to 100, default 100), looping with --loop, and write S seconds of the\n"
-     "      output as 16-bit stereo 44100 Hz WAV",
-     ostrel::tool::runMix},
-    {"capture", "FILE|DIR -o OUT [--size WxH] [--fps N] [--from S] [--to S] [--force]",
-     "run the show from the script's first line as the player does, offscreen on a virtual clock:\n"
-     "      every frame presented is exactly 1/N s of show time (N: --fps, default 30) and the sound is\n"
-     "      mixed frame by frame beside it, so two captures are the same to the byte; OUT ending in\n"
-     "      .mp4 is encoded by ffmpeg (Debian package ffmpeg; H.264 yuv420p, AAC 192 kbit/s, even\n"
-     "      sizes), any other OUT is a folder of frame00000.png, frame00001.png, ... and sound.wav\n"
-     "      (16-bit stereo 44100 Hz); --size draws the picture at W x H (default 640x480), but a 16:9\n"
-     "      size draws W x (W*3/4) and writes only the letterbox band, exactly W x H; --from and --to\n"
-     "      (seconds of show time from its first frame) choose what is written, the show before --from still "
-     "runs; a\n"
-     "      folder's sound.wav holds at most 6 h 45 min; progress on stderr; Ctrl+C, SIGTERM or SIGHUP\n"
-     "      stops and keeps what was written (exit 128 + the signal: 130 for Ctrl+C)",
-     ostrel::tool::runCapture},
-};
 
 // One syntax for every option that takes a time.
 constexpr const char* kTimeHelp =
@@ -135,19 +58,22 @@ constexpr const char* kActorHelp =
 
 void printUsage(std::FILE* out) {
     std::fprintf(out, "usage:\n");
-    for (const Command& command : kCommands) {
-        std::fprintf(out, "  ostrel-tool %.*s %.*s\n", static_cast<int>(command.name.size()),
-                     command.name.data(), static_cast<int>(command.arguments.size()),
-                     command.arguments.data());
-        std::fprintf(out, "      %.*s\n", static_cast<int>(command.summary.size()), command.summary.data());
+    for (const Command& command : ostrel::tool::commands()) {
+        std::fprintf(out, "  ostrel-tool %s\n", ostrel::tool::usageLine(command.spec).c_str());
+        std::fprintf(out, "      %.*s\n", static_cast<int>(command.spec.summary.size()),
+                     command.spec.summary.data());
     }
+    std::fprintf(out,
+                 "\n'ostrel-tool COMMAND --help' describes each option of COMMAND; '--' ends the options.\n");
     std::fprintf(out, "\n%s", kTimeHelp);
     std::fprintf(out, "\n%s", kActorHelp);
 }
 
-void printCommandUsage(const Command& command) {
-    std::fprintf(stderr, "usage: ostrel-tool %.*s %.*s\n", static_cast<int>(command.name.size()),
-                 command.name.data(), static_cast<int>(command.arguments.size()), command.arguments.data());
+// The one line of a usage error before any command was found.
+int commandError(const std::string& message) {
+    ostrel::tool::printError(message +
+                             "; usage: ostrel-tool COMMAND ARGUMENTS... ('ostrel-tool --help' lists them)");
+    return ostrel::tool::kExitUsage;
 }
 
 } // namespace
@@ -156,24 +82,25 @@ int main(int argc, char** argv) {
     // A demo maker needs to see why content does not load: the engine's diagnostics go to stderr.
     ostrel::DebugLog::instance().enableConsole(true);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (args.empty()) {
-        ostrel::tool::printError("no command given");
-        printUsage(stderr);
-        return ostrel::tool::kExitUsage;
-    }
+    if (args.empty())
+        return commandError("no command given");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printUsage(stdout);
         return ostrel::tool::kExitOk;
     }
-    for (const Command& command : kCommands) {
-        if (command.name != args[0])
+    for (const Command& command : ostrel::tool::commands()) {
+        if (command.spec.name != args[0])
             continue;
-        const int result = command.run(ostrel::tool::Args(args).subspan(1));
-        if (result == ostrel::tool::kExitUsage)
-            printCommandUsage(command);
-        return result;
+        ostrel::tool::ParsedArgs parsed;
+        switch (ostrel::tool::parseCommandLine(command.spec, ostrel::tool::Args(args).subspan(1), parsed)) {
+        case ostrel::tool::ParseOutcome::Run:
+            return command.run(parsed);
+        case ostrel::tool::ParseOutcome::HelpShown:
+            return ostrel::tool::kExitOk;
+        case ostrel::tool::ParseOutcome::UsageError:
+            break;
+        }
+        return ostrel::tool::kExitUsage;
     }
-    ostrel::tool::printError("unknown command '" + args[0] + "'");
-    printUsage(stderr);
-    return ostrel::tool::kExitUsage;
+    return commandError("unknown command '" + args[0] + "'");
 }

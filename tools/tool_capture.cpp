@@ -3,19 +3,18 @@
 // and the sound is mixed frame by frame beside it. No real time enters the result, so two captures
 // of one datafile are the same to the byte.
 #include "datafile/vfs.h"
-#include "platform/offscreen_context.h"
 #include "platform/sound.h"
 #include "platform/wav_writer.h"
-#include "runtime/demo_main.h"
-#include "runtime/frame_timeline.h"
+#include "player/demo_main.h"
 #include "runtime/system.h"
 #include "tools/capture_output.h"
 #include "tools/capture_progress.h"
 #include "tools/capture_stop.h"
 #include "tools/capture_target.h"
-#include "tools/scene_loading.h"
+#include "tools/frame_timeline.h"
 #include "tools/time_option.h"
 #include "tools/tool_commands.h"
+#include "tools/tool_session.h"
 #include "tools/tool_sound.h"
 
 #include <cmath>
@@ -27,86 +26,16 @@ namespace ostrel::tool {
 
 namespace {
 
-constexpr unsigned kMaxFps = 240;
-// A day of show: far beyond any demo, and every frame count stays small.
-constexpr double kMaxSeconds = 86400.0;
-
 struct CaptureOptions {
     std::string content;
     std::string output;
-    int width = 640;
-    int height = 480;
+    CanvasSize size;
     bool sizeGiven = false;
-    unsigned fps = 30;
+    unsigned fps = 0;
     double from = 0.0;
     double to = -1.0; // none
     bool force = false;
 };
-
-bool parseSeconds(const std::string& text, double& seconds) {
-    TimeValue time;
-    if (!parseTime(text, time))
-        return false;
-    seconds = showSecondsOf(time);
-    return seconds >= 0.0 && seconds <= kMaxSeconds;
-}
-
-// False after printing why: the caller reports a usage error.
-bool parseCaptureArgs(Args args, CaptureOptions& options) {
-    std::vector<std::string> positional;
-    bool hasOutput = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool takesValue =
-            arg == "--size" || arg == "--fps" || arg == "--from" || arg == "--to" || arg == "-o";
-        if (takesValue && i + 1 == args.size()) {
-            printError("option " + arg + " needs a value");
-            return false;
-        }
-        bool valid = true;
-        if (arg == "--size") {
-            valid = parseSize(args[++i], options.width, options.height);
-            options.sizeGiven = true;
-        } else if (arg == "--fps") {
-            valid = parseNumber(std::string_view(args[++i]), options.fps) && options.fps >= 1 &&
-                    options.fps <= kMaxFps;
-        } else if (arg == "--from") {
-            valid = parseSeconds(args[++i], options.from);
-        } else if (arg == "--to") {
-            valid = parseSeconds(args[++i], options.to);
-        } else if (arg == "-o") {
-            options.output = args[++i];
-            hasOutput = true;
-        } else if (arg == "--force") {
-            options.force = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            printError("unknown option '" + arg + "'");
-            return false;
-        } else {
-            positional.push_back(arg);
-        }
-        if (!valid) {
-            printError("bad value '" + args[i] + "' for " + arg +
-                       " (size: WxH, each 16 to 8192; fps: 1 to 240; from, to: show seconds, 0 to 86400, or "
-                       "as 12.5s, 375f, 380u)");
-            return false;
-        }
-    }
-    if (positional.size() != 1) {
-        printError(positional.empty() ? "missing argument" : "too many arguments");
-        return false;
-    }
-    if (!hasOutput || options.output.empty()) {
-        printError("missing -o OUT");
-        return false;
-    }
-    if (options.to >= 0.0 && options.to <= options.from) {
-        printError("--to must come after --from");
-        return false;
-    }
-    options.content = positional[0];
-    return true;
-}
 
 bool endsWithMp4(const std::string& name) {
     if (name.size() < 4)
@@ -126,13 +55,15 @@ struct Geometry {
 };
 
 Geometry geometryFor(const CaptureOptions& options) {
-    if (options.sizeGiven && options.width * 9 == options.height * 16) {
-        const int canvasHeight = options.width * 3 / 4;
-        const int band = letterboxHeightFor(options.width);
+    const int width = options.size.width;
+    const int height = options.size.height;
+    if (options.sizeGiven && width * 9 == height * 16) {
+        const int canvasHeight = width * 3 / 4;
+        const int band = letterboxHeightFor(width);
         const int bar = static_cast<int>(static_cast<double>(canvasHeight - band) * 0.5);
-        return {options.width, canvasHeight, {0, bar, options.width, band}};
+        return {width, canvasHeight, {0, bar, width, band}};
     }
-    return {options.width, options.height, {0, 0, options.width, options.height}};
+    return {width, height, {0, 0, width, height}};
 }
 
 // "6:45:47" for a number of seconds.
@@ -166,13 +97,20 @@ int stoppedExitCode() {
 
 } // namespace
 
-int runCapture(Args args) {
+int runCapture(const ParsedArgs& args) {
     // A parent that ignores SIGCHLD hands that on through exec, and the kernel would then reap
     // ffmpeg itself: its exit status, the only word on whether the MP4 is whole, would be lost.
     std::signal(SIGCHLD, SIG_DFL);
-    CaptureOptions options;
-    if (!parseCaptureArgs(args, options))
-        return kExitUsage;
+    const CaptureOptions options{args.positional[0],
+                                 args.text("-o"),
+                                 args.size("--size"),
+                                 args.given("--size"),
+                                 static_cast<unsigned>(args.whole("--fps")),
+                                 args.seconds("--from"),
+                                 args.given("--to") ? args.seconds("--to") : -1.0,
+                                 args.flag("--force")};
+    if (options.to >= 0.0 && options.to <= options.from)
+        return args.usageError("--to must come after --from");
     installStopHandlers();
     const Geometry geometry = geometryFor(options);
     const CaptureFormat format{geometry.region.width, geometry.region.height, options.fps};
@@ -184,33 +122,16 @@ int runCapture(Args args) {
     if (!mp4 && !soundFitsWav(options, timeline, first, end))
         return kExitFault;
 
-    VFS vfs;
-    if (!mountContent(options.content, vfs))
+    ShowSession session;
+    if (!session.mount(options.content))
         return kExitFault;
     std::unique_ptr<CaptureOutput> output = mp4 ? openMp4Output(options.output, format, options.force)
                                                 : openFolderOutput(options.output, format, options.force);
     if (!output)
         return kExitFault;
-
-    System system;
-    EngineConfig config;
-    config.width = geometry.canvasWidth;
-    config.height = geometry.canvasHeight;
-    config.fullscreen = 0;
-    config.noSound = 1;
-    system.setConfig(config);
-    system.SetFrameRate(30);
-    if (!system.sound().init(SoundSystem::kNoSoundDevice, kToolSampleRate)) {
-        printError("cannot start the sound system");
+    if (!session.start(geometry.canvasWidth, geometry.canvasHeight))
         return kExitFault;
-    }
-    OffscreenContext context;
-    if (!createContext(context, config.width, config.height))
-        return kExitFault;
-    system.font().create();
-    // The first frames of a show may present before anything is drawn: black, not whatever the
-    // driver left in the buffer.
-    system.Clear();
+    System& system = session.system;
     if (stopRequested()) {
         printError("stopped before the first frame was written; nothing kept");
         return stoppedExitCode();
@@ -222,13 +143,9 @@ int runCapture(Args args) {
                          [&progress](std::uint64_t written) { progress.frameWritten(written); });
     system.presentTo(target, options.fps);
 
-    const int show = RunShow(system, vfs, flags);
+    const int show = RunShow(system, session.vfs, flags);
     progress.finish(target.framesWritten());
-    // What the show leaves goes while its context is still current.
-    system.sound().stop();
-    system.sound().free();
-    system.textureCache().release();
-    system.font().release();
+    session.stop();
 
     if (target.state() == CaptureTarget::State::Failed)
         return kExitFault;

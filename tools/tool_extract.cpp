@@ -17,13 +17,11 @@ bool safeMemberName(const std::string& name) {
 
 } // namespace
 
-int runExtract(Args args) {
+int runExtract(const ParsedArgs& args) {
     namespace fs = std::filesystem;
-    ParsedArgs parsed;
-    if (!parseArgs(args, 2, false, true, parsed))
-        return kExitUsage;
-    const std::string& path = parsed.positional[0];
-    const fs::path target = parsed.positional[1];
+    const std::string& path = args.positional[0];
+    const fs::path target = args.positional[1];
+    const bool force = args.flag("--force");
 
     std::vector<std::uint8_t> image;
     if (!readDatafile(path, image))
@@ -48,7 +46,7 @@ int runExtract(Args args) {
             members.push_back(&entry);
     }
     std::error_code error;
-    if (!parsed.force) {
+    if (!force) {
         for (const tpf::DirectoryEntry* entry : members) {
             const fs::path file = target / entry->name;
             if (fs::symlink_status(file, error).type() != fs::file_type::not_found) {
@@ -75,7 +73,7 @@ int runExtract(Args args) {
             continue;
         }
         const std::span<const std::uint8_t> bytes(data.data(), source.size);
-        if (!writeFile((target / entry->name).string(), bytes, parsed.force))
+        if (!writeFile((target / entry->name).string(), bytes, force))
             return kExitFault;
         ++written;
     }

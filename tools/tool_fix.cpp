@@ -170,16 +170,14 @@ bool fixFile(const Job& job, const std::vector<std::uint8_t>& in, std::vector<st
 
 } // namespace
 
-int runFix(Args args) {
-    ParsedArgs parsed;
-    if (!parseArgs(args, 1, SIZE_MAX, true, true, parsed))
-        return kExitUsage;
+int runFix(const ParsedArgs& args) {
+    const bool force = args.flag("--force");
     std::vector<fs::path> inputs;
-    if (!collectInputs(parsed.positional, inputs))
+    if (!collectInputs(args.positional, inputs))
         return kExitFault;
-    const fs::path folder = parsed.output;
+    const fs::path folder = args.text("-o");
     std::vector<Job> jobs;
-    if (!planJobs(inputs, folder, parsed.force, jobs))
+    if (!planJobs(inputs, folder, force, jobs))
         return kExitFault;
     std::error_code error;
     fs::create_directories(folder, error);
@@ -200,7 +198,7 @@ int runFix(Args args) {
             faults = true;
             continue;
         }
-        if (!writeFile(job.output.string(), out, parsed.force))
+        if (!writeFile(job.output.string(), out, force))
             return kExitFault;
         std::printf("%s: %s\n", job.input.string().c_str(), report.c_str());
     }

@@ -28,11 +28,8 @@ void reportBrokenDirectory(const std::string& path, const tpf::Directory& direct
 
 } // namespace
 
-int runList(Args args) {
-    ParsedArgs parsed;
-    if (!parseArgs(args, 1, false, false, parsed))
-        return kExitUsage;
-    const std::string& path = parsed.positional[0];
+int runList(const ParsedArgs& args) {
+    const std::string& path = args.positional[0];
     std::vector<std::uint8_t> image;
     tpf::Directory directory;
     if (!openDirectory(path, image, directory))
@@ -53,11 +50,8 @@ int runList(Args args) {
     return kExitOk;
 }
 
-int runVerify(Args args) {
-    ParsedArgs parsed;
-    if (!parseArgs(args, 1, false, false, parsed))
-        return kExitUsage;
-    const std::string& path = parsed.positional[0];
+int runVerify(const ParsedArgs& args) {
+    const std::string& path = args.positional[0];
     std::vector<std::uint8_t> image;
     tpf::Directory directory;
     if (!openDirectory(path, image, directory))

@@ -6,9 +6,9 @@
 #include "platform/message_box.h"
 #include "platform/sound.h"
 #include "platform/wav_writer.h"
-#include "tools/scene_loading.h"
 #include "tools/time_option.h"
 #include "tools/tool_commands.h"
+#include "tools/tool_session.h"
 #include "tools/tool_sound.h"
 
 #include <algorithm>
@@ -21,81 +21,6 @@ namespace ostrel::tool {
 namespace {
 
 constexpr int kMixRate = kToolSampleRate;
-// Longest capture, in seconds: an hour of audio is already a 600 MB file.
-constexpr double kMaxSeconds = 3600.0;
-
-struct MixOptions {
-    std::string datafile;
-    std::string member;
-    std::string output;
-    double seconds = -1.0;
-    int order = 0;
-    int row = 0;
-    int volume = 100;
-    bool loop = false;
-    bool force = false;
-};
-
-// False after printing why: the caller reports a usage error.
-bool parseMixArgs(Args args, MixOptions& options) {
-    std::vector<std::string> positional;
-    bool hasOutput = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool takesValue =
-            arg == "--seconds" || arg == "--order" || arg == "--row" || arg == "--volume" || arg == "-o";
-        if (takesValue && i + 1 == args.size()) {
-            printError("option " + arg + " needs a value");
-            return false;
-        }
-        bool valid = true;
-        if (arg == "--seconds") {
-            TimeValue time;
-            valid = parseTime(args[++i], time);
-            options.seconds = showSecondsOf(time);
-            valid = valid && options.seconds > 0.0 && options.seconds <= kMaxSeconds;
-        } else if (arg == "--order") {
-            valid = parseNumber(args[++i], options.order) && options.order >= 0 && options.order <= 0xFFFF;
-        } else if (arg == "--row") {
-            valid = parseNumber(args[++i], options.row) && options.row >= 0 && options.row <= 0xFFFF;
-        } else if (arg == "--volume") {
-            valid = parseNumber(args[++i], options.volume) && options.volume >= 0 && options.volume <= 100;
-        } else if (arg == "-o") {
-            options.output = args[++i];
-            hasOutput = true;
-        } else if (arg == "--loop") {
-            options.loop = true;
-        } else if (arg == "--force") {
-            options.force = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            printError("unknown option '" + arg + "'");
-            return false;
-        } else {
-            positional.push_back(arg);
-        }
-        if (!valid) {
-            printError("bad value '" + args[i] + "' for " + arg +
-                       " (seconds: above 0 up to 3600, or as 12.5s, 375f, 380u; order, row: 0 to 65535; "
-                       "volume: 0 to 100)");
-            return false;
-        }
-    }
-    if (positional.size() != 2) {
-        printError(positional.size() < 2 ? "missing argument" : "too many arguments");
-        return false;
-    }
-    if (options.seconds < 0.0) {
-        printError("missing --seconds S");
-        return false;
-    }
-    if (!hasOutput) {
-        printError("missing -o FILE");
-        return false;
-    }
-    options.datafile = positional[0];
-    options.member = positional[1];
-    return true;
-}
 
 // A folder is mounted as the player would read it; a datafile's common failures are reported here
 // in one line, and only one that passes these checks and still fails to mount also shows the
@@ -121,10 +46,26 @@ bool mountSource(const std::string& path, VFS& vfs) {
 
 } // namespace
 
-int runMix(Args args) {
-    MixOptions options;
-    if (!parseMixArgs(args, options))
-        return kExitUsage;
+int runMix(const ParsedArgs& args) {
+    const struct {
+        std::string datafile;
+        std::string member;
+        std::string output;
+        double seconds;
+        long long order;
+        long long row;
+        int volume;
+        bool loop;
+        bool force;
+    } options{args.positional[0],
+              args.positional[1],
+              args.text("-o"),
+              args.seconds("--seconds"),
+              args.whole("--order"),
+              args.whole("--row"),
+              static_cast<int>(args.whole("--volume")),
+              args.flag("--loop"),
+              args.flag("--force")};
 
     VFS vfs;
     if (!mountSource(options.datafile, vfs))

@@ -42,21 +42,19 @@ bool prepareFolder(const std::string& path, bool force) {
 
 } // namespace
 
-int runNew(Args args) {
-    ParsedArgs parsed;
-    if (!parseArgs(args, 1, false, true, parsed))
-        return kExitUsage;
-    const std::string& folder = parsed.positional[0];
+int runNew(const ParsedArgs& args) {
+    const std::string& folder = args.positional[0];
+    const bool force = args.flag("--force");
     const std::vector<StarterFile> files = starterShow();
     if (files.empty()) {
         printError("cannot make the starter show");
         return kExitFault;
     }
-    if (!prepareFolder(folder, parsed.force))
+    if (!prepareFolder(folder, force))
         return kExitFault;
     for (const StarterFile& file : files) {
         const std::string path = (fs::path(folder) / file.name).string();
-        if (!writeFile(path, file.bytes, parsed.force))
+        if (!writeFile(path, file.bytes, force))
             return kExitFault;
         std::printf("%s\n", path.c_str());
     }

@@ -10,12 +10,10 @@
 
 namespace ostrel::tool {
 
-int runPack(Args args) {
-    ParsedArgs parsed;
-    if (!parseArgs(args, 1, true, true, parsed))
-        return kExitUsage;
-    const std::string& directory = parsed.positional[0];
-    const std::string& output = parsed.output;
+int runPack(const ParsedArgs& args) {
+    const std::string& directory = args.positional[0];
+    const std::string& output = args.text("-o");
+    const bool force = args.flag("--force");
 
     std::error_code error;
     if (!std::filesystem::is_directory(directory, error)) {
@@ -23,7 +21,7 @@ int runPack(Args args) {
         return kExitFault;
     }
     // Refuse before the slow compression, not after it.
-    if (!parsed.force &&
+    if (!force &&
         std::filesystem::symlink_status(output, error).type() != std::filesystem::file_type::not_found) {
         printError(output + " already exists (use --force to overwrite)");
         return kExitFault;
@@ -54,7 +52,7 @@ int runPack(Args args) {
                    ": a name is longer than 255 characters or the datafile would exceed 4 GiB");
         return kExitFault;
     }
-    if (!writeFile(output, image, parsed.force))
+    if (!writeFile(output, image, force))
         return kExitFault;
     std::printf("packed %zu files into %s (%zu bytes)\n", members.size(), output.c_str(), image.size());
     return kExitOk;

@@ -2,15 +2,12 @@
 // What a demo maker compares with the formulas, and what tests compare with their expectations.
 // Frames of one run share the scene, so actors carry their state from one frame to the next.
 #include "datafile/vfs.h"
-#include "platform/offscreen_context.h"
-#include "platform/sound.h"
-#include "runtime/engine_config.h"
 #include "scene/scene.h"
-#include "scene/scene_service_parts.h"
 #include "textures/image_writer.h"
-#include "tools/scene_loading.h"
+#include "tools/pixel_readback.h"
 #include "tools/time_option.h"
 #include "tools/tool_commands.h"
+#include "tools/tool_session.h"
 
 #include <GL/gl.h>
 
@@ -82,78 +79,34 @@ bool parseNamePattern(const std::string& text, NamePattern& pattern) {
 struct RenderOptions {
     std::string content;
     std::string scene;
-    std::string output;
     std::vector<TimeValue> at;
-    std::vector<float> times; // at, in scene frames once the scene is loaded
-    int camera = 1;
-    int width = 640;
-    int height = 480;
+    long long camera = 0;
+    CanvasSize size;
     bool force = false;
-    // The file of each frame, in the order of times.
+    // The file of each frame, in the order of the times.
     std::vector<std::string> outputs;
 };
 
-// False after printing why: the caller reports a usage error.
-bool parseRenderArgs(Args args, RenderOptions& options) {
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const bool takesValue = arg == "--at" || arg == "--camera" || arg == "--size" || arg == "-o";
-        if (takesValue && i + 1 == args.size()) {
-            printError("option " + arg + " needs a value");
-            return false;
-        }
-        bool valid = true;
-        if (arg == "--at") {
-            options.at.clear();
-            valid = parseTimeList(args[++i], options.at);
-        } else if (arg == "--camera") {
-            valid = parseNumber(args[++i], options.camera) && options.camera >= 1;
-        } else if (arg == "--size") {
-            valid = parseSize(args[++i], options.width, options.height);
-        } else if (arg == "-o") {
-            options.output = args[++i];
-        } else if (arg == "--force") {
-            options.force = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            printError("unknown option '" + arg + "'");
-            return false;
-        } else {
-            positional.push_back(arg);
-        }
-        if (!valid) {
-            printError("bad value '" + args[i] + "' for " + arg +
-                       " (times: frames, or 12.5s, 375f, 380u, separated by commas; camera: from 1; size: "
-                       "WxH, each 16 to 8192)");
-            return false;
-        }
-    }
-    if (positional.size() != 2) {
-        printError(positional.size() < 2 ? "missing argument" : "too many arguments");
-        return false;
-    }
-    if (options.at.empty()) {
-        printError("missing --at T");
-        return false;
-    }
-    if (options.output.empty()) {
-        printError("missing -o FILE");
-        return false;
-    }
+// The checked arguments as render uses them; a usage error's exit code when -o does not fit the times.
+int readRenderArgs(const ParsedArgs& args, RenderOptions& options) {
+    options.content = args.positional[0];
+    options.scene = args.positional[1];
+    options.at = args.times("--at");
+    options.camera = args.whole("--camera");
+    options.size = args.size("--size");
+    options.force = args.flag("--force");
+    const std::string& output = args.text("-o");
     if (options.at.size() == 1) {
-        options.outputs.push_back(options.output);
-    } else {
-        NamePattern pattern;
-        if (!parseNamePattern(options.output, pattern)) {
-            printError("with several times, -o takes a pattern with one integer conversion, like f%04d.png");
-            return false;
-        }
-        for (std::size_t i = 0; i < options.at.size(); ++i)
-            options.outputs.push_back(pattern.nameOf(static_cast<int>(i)));
+        options.outputs.push_back(output);
+        return kExitOk;
     }
-    options.content = positional[0];
-    options.scene = positional[1];
-    return true;
+    NamePattern pattern;
+    if (!parseNamePattern(output, pattern))
+        return args.usageError(
+            "with several times, -o takes a pattern with one integer conversion, like f%04d.png");
+    for (std::size_t i = 0; i < options.at.size(); ++i)
+        options.outputs.push_back(pattern.nameOf(static_cast<int>(i)));
+    return kExitOk;
 }
 
 // Refuses before anything is drawn, rather than after some frames were written.
@@ -175,17 +128,8 @@ RgbaPicture readFrame(int width, int height) {
     RgbaPicture picture;
     picture.width = static_cast<std::uint32_t>(width);
     picture.height = static_cast<std::uint32_t>(height);
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    picture.rgba.resize(bottomUp.size());
-    for (int y = 0; y < height; ++y)
-        std::copy_n(bottomUp.begin() +
-                        static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(height - 1 - y)),
-                    rowBytes,
-                    picture.rgba.begin() +
-                        static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y)));
+    std::vector<std::uint8_t> bottomUp;
+    readPixelsTopDown(0, 0, width, height, 4, picture.rgba, bottomUp);
     return picture;
 }
 
@@ -201,51 +145,46 @@ int drawnPercent(const RgbaPicture& picture) {
 
 } // namespace
 
-int runRender(Args args) {
+int runRender(const ParsedArgs& args) {
     RenderOptions options;
-    if (!parseRenderArgs(args, options))
-        return kExitUsage;
+    if (const int usage = readRenderArgs(args, options); usage != kExitOk)
+        return usage;
     if (!outputsFree(options))
         return kExitFault;
-    VFS vfs;
-    if (!mountContent(options.content, vfs))
-        return kExitFault;
+    const int width = options.size.width;
+    const int height = options.size.height;
+    SceneSession session;
     // The configured canvas of that size, letterbox included.
-    SceneServiceParts parts;
-    parts.services.canvas = {options.width, options.height, true, letterboxHeightFor(options.width)};
+    session.parts.services.canvas = {width, height, true, letterboxHeightFor(width)};
     // Sound actors play into a silent output, as in the player without a sound device.
-    parts.sound.init(SoundSystem::kNoSoundDevice, EngineConfig{}.sampleRate);
-    OffscreenContext context;
-    if (!createContext(context, options.width, options.height))
+    if (!session.open(options.content) || !session.startSilentSound())
         return kExitFault;
 
     Scene scene;
-    if (!loadScene(vfs, parts.services, options.scene, scene)) {
+    if (!loadScene(session.vfs, session.parts.services, options.scene, scene)) {
         printError(options.scene + " does not load (run check for the reasons)");
         return kExitFault;
     }
-    parts.textureCache.Load(vfs);
+    session.parts.textureCache.Load(session.vfs);
+    std::vector<float> times;
     for (const TimeValue& at : options.at)
-        options.times.push_back(static_cast<float>(sceneFramesOf(at, scene.framesPerSecond)));
-    if (static_cast<std::size_t>(options.camera) > scene.cameras.size()) {
-        printError("the scene has " + std::to_string(scene.cameras.size()) + " cameras, no camera " +
-                   std::to_string(options.camera));
+        times.push_back(static_cast<float>(sceneFramesOf(at, scene.framesPerSecond)));
+    Camera* camera = findCamera(scene, options.camera);
+    if (camera == nullptr)
         return kExitFault;
-    }
-    Camera* camera = scene.cameras[static_cast<std::size_t>(options.camera - 1)].get();
     scene.currentCamera = camera;
     // A camera aims at where its target stood after the previous frame; one silent pass at the first
     // time stands in for the frame before it, so the target is seen where it is at T.
-    scene.animateItems(options.times.front());
+    scene.animateItems(times.front());
     resetLights();
     int result = kExitOk;
-    for (std::size_t i = 0; i < options.times.size() && result == kExitOk; ++i) {
+    for (std::size_t i = 0; i < times.size() && result == kExitOk; ++i) {
         // As PLAY does before every frame: a camera switch actor's choice lasts to the frame's end.
         scene.currentCamera = camera;
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene.render(options.times[i]);
+        scene.render(times[i]);
         glFinish();
-        const RgbaPicture frame = readFrame(options.width, options.height);
+        const RgbaPicture frame = readFrame(width, height);
         std::vector<std::uint8_t> png;
         if (!writeImageFile(frame, ImageFileType::Png, StoredPixels::Rgb24, png)) {
             printError("cannot encode the frame as PNG");
@@ -253,13 +192,12 @@ int runRender(Args args) {
         } else if (!writeFile(options.outputs[i], png, options.force)) {
             result = kExitFault;
         } else {
-            std::printf("%s: %dx%d, %d%% of the frame drawn\n", options.outputs[i].c_str(), options.width,
-                        options.height, drawnPercent(frame));
+            std::printf("%s: %dx%d, %d%% of the frame drawn\n", options.outputs[i].c_str(), width, height,
+                        drawnPercent(frame));
         }
     }
-    // The scene's display lists and textures go while the context is still current.
+    // The scene's display lists go while the context is still current.
     scene.destroy();
-    parts.textureCache.release();
     return result;
 }
 

@@ -8,10 +8,10 @@
 #include "scene/scene.h"
 #include "scene/scene_service_parts.h"
 #include "tools/scene_lint.h"
-#include "tools/scene_loading.h"
 #include "tools/script_check.h"
 #include "tools/time_option.h"
 #include "tools/tool_commands.h"
+#include "tools/tool_session.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -181,27 +181,15 @@ void printItem(const char* kind, std::int32_t number, float t, Vector3 pos, Vect
 
 } // namespace
 
-int runCheck(Args args) {
-    std::vector<std::string> positional;
-    bool listActors = false;
-    bool strict = false;
-    for (const std::string& arg : args) {
-        if (arg == "--actors") {
-            listActors = true;
-        } else if (arg == "--strict") {
-            strict = true;
-        } else if (!arg.empty() && arg[0] == '-') {
-            printError("unknown option '" + arg + "'");
-            return kExitUsage;
-        } else {
-            positional.push_back(arg);
-        }
-    }
-    if (positional.empty())
-        return kExitUsage;
-    VFS vfs;
-    if (!mountContent(positional[0], vfs))
+int runCheck(const ParsedArgs& args) {
+    const std::vector<std::string>& positional = args.positional;
+    const bool listActors = args.flag("--actors");
+    const bool strict = args.flag("--strict");
+    SceneSession session;
+    if (!session.open(positional[0]))
         return kExitFault;
+    VFS& vfs = session.vfs;
+    SceneServiceParts& parts = session.parts;
     std::vector<std::string> names(positional.begin() + 1, positional.end());
     // Without named scenes the whole show is checked: its script, and every scene the script loads.
     const VfsFile* script = nullptr;
@@ -215,10 +203,6 @@ int runCheck(Args args) {
         }
         names = scenesOfScript(*script);
     }
-    OffscreenContext context;
-    SceneServiceParts parts;
-    if (!createContext(context, parts.services.canvas.width, parts.services.canvas.height))
-        return kExitFault;
     int result = kExitOk;
     std::map<std::string, SceneFacts> facts;
     std::set<std::string> linted;
@@ -259,50 +243,21 @@ int runCheck(Args args) {
     return result;
 }
 
-int runDumpScene(Args args) {
-    std::vector<std::string> positional;
-    std::vector<TimeValue> times;
-    long cameraNumber = 1;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--at" && i + 1 < args.size()) {
-            if (!parseTimeList(args[++i], times)) {
-                printError("--at takes scene times in frames, or as 12.5s, 375f, 380u, separated by commas");
-                return kExitUsage;
-            }
-        } else if (args[i] == "--camera" && i + 1 < args.size()) {
-            char* stop = nullptr;
-            cameraNumber = std::strtol(args[++i].c_str(), &stop, 10);
-            if (*stop != '\0' || cameraNumber < 1) {
-                printError("--camera takes a camera number from 1");
-                return kExitUsage;
-            }
-        } else if (!args[i].empty() && args[i][0] == '-') {
-            printError("unknown option '" + args[i] + "'");
-            return kExitUsage;
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
-    if (positional.size() != 2 || times.empty())
-        return kExitUsage;
-    VFS vfs;
-    if (!mountContent(positional[0], vfs))
-        return kExitFault;
-    OffscreenContext context;
-    SceneServiceParts parts;
-    if (!createContext(context, parts.services.canvas.width, parts.services.canvas.height))
+int runDumpScene(const ParsedArgs& args) {
+    const std::vector<std::string>& positional = args.positional;
+    const std::vector<TimeValue>& times = args.times("--at");
+    SceneSession session;
+    if (!session.open(positional[0]))
         return kExitFault;
     Scene scene;
-    if (!loadScene(vfs, parts.services, positional[1], scene)) {
+    if (!loadScene(session.vfs, session.parts.services, positional[1], scene)) {
         printError(positional[1] + " does not load (run check for the reasons)");
         return kExitFault;
     }
-    if (static_cast<std::size_t>(cameraNumber) > scene.cameras.size()) {
-        printError("the scene has " + std::to_string(scene.cameras.size()) + " cameras, no camera " +
-                   std::to_string(cameraNumber));
+    Camera* found = findCamera(scene, args.whole("--camera"));
+    if (found == nullptr)
         return kExitFault;
-    }
-    Camera& camera = *scene.cameras[static_cast<std::size_t>(cameraNumber - 1)];
+    Camera& camera = *found;
     scene.currentCamera = &camera;
     const Vector3 one{1.0f, 1.0f, 1.0f};
     for (const TimeValue& at : times) {

@@ -1,5 +1,6 @@
 // The object fixer: objects as other tools write them (n-gons, degenerate polygons, weight and colour
 // maps, odd sizes) become objects the reader loads with the same surfaces and texture coordinates.
+#include "datafile/byte_cursor.h"
 #include "lightwave/lwo_fixer.h"
 #include "lightwave/lwo_format.h"
 #include "tests/unit/lwo_test_support.h"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -317,6 +318,85 @@ TEST_F(ToolTest, UsageErrorsExitWithTwo) {
         EXPECT_EQ(result.exitCode, 2) << (args.empty() ? "" : args[0]);
         EXPECT_EQ(result.err.rfind("ostrel-tool: ", 0), 0u) << result.err;
         EXPECT_NE(result.err.find("usage"), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(ToolTest, EverySubcommandWordsItsUsageErrorsAlikeAndAnswersHelp) {
+    // Each subcommand with arguments that are right but for the option added to them.
+    const std::vector<std::vector<std::string>> commands = {
+        {"new", "d"},
+        {"pack", "d", "-o", "f"},
+        {"list", "f"},
+        {"extract", "f", "d"},
+        {"verify", "f"},
+        {"fix", "i", "-o", "d"},
+        {"check", "f"},
+        {"dump-scene", "f", "S.LWS", "--at", "1"},
+        {"render", "f", "S.LWS", "--at", "1", "-o", "o.png"},
+        {"mix", "f", "M.IT", "--seconds", "1", "-o", "o.wav"},
+        {"capture", "f", "-o", "d"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> args = command;
+        args.push_back("--bogus");
+        const RunResult unknown = run(args);
+        EXPECT_EQ(unknown.exitCode, 2);
+        EXPECT_EQ(unknown.err.rfind(
+                      "ostrel-tool: unknown option '--bogus'; usage: ostrel-tool " + command[0] + " ", 0),
+                  0u)
+            << unknown.err;
+        EXPECT_EQ(std::count(unknown.err.begin(), unknown.err.end(), '\n'), 1) << unknown.err;
+
+        args.back() = "--help";
+        const RunResult help = run(args);
+        EXPECT_EQ(help.exitCode, 0) << help.err;
+        EXPECT_EQ(help.err, "");
+        EXPECT_EQ(help.out.rfind("usage: ostrel-tool " + command[0] + " ", 0), 0u) << help.out;
+        EXPECT_NE(help.out.find("\n  --help "), std::string::npos) << help.out;
+    }
+}
+
+TEST_F(ToolTest, WhatFollowsADoubleDashIsReadAsAFileNotAnOption) {
+    // Run from the build folder, where no file has these names.
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"list", "--", "--weird"}, "ostrel-tool: cannot read --weird: No such file or directory\n"},
+        {{"verify", "--", "-x"}, "ostrel-tool: cannot read -x: No such file or directory\n"},
+        {{"check", "--", "--weird"}, "ostrel-tool: cannot mount --weird\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const RunResult result = run(c.args);
+        EXPECT_EQ(result.exitCode, 1);
+        // The engine's own diagnostic of a failed mount may come first.
+        EXPECT_TRUE(result.err.ends_with(c.err)) << result.err;
+    }
+}
+
+TEST_F(ToolTest, DumpSceneRefusesAMissingValueOrArgumentAsTheOthersDo) {
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"dump-scene", "f", "S.LWS", "--at"}, "option --at needs a value"},
+        {{"dump-scene", "f", "--at", "1"}, "missing argument"},
+        {{"dump-scene", "f", "S.LWS", "T.LWS", "--at", "1"}, "too many arguments"},
+        {{"dump-scene", "f", "S.LWS"}, "missing --at T[,T...]"},
+        {{"dump-scene", "f", "S.LWS", "--at", "inf"}, "bad value 'inf' for --at"},
+        {{"render", "f", "S.LWS", "--at", "nan", "-o", "o.png"}, "bad value 'nan' for --at"},
+        {{"dump-scene", "f", "S.LWS", "--at", "1", "--camera", "0"}, "bad value '0' for --camera"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const RunResult result = run(c.args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err.rfind("ostrel-tool: " + c.message, 0), 0u) << result.err;
+        EXPECT_NE(result.err.find("; usage: ostrel-tool " + c.args[0] + " "), std::string::npos)
+            << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
 }
 

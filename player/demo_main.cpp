@@ -1,4 +1,4 @@
-#include "runtime/demo_main.h"
+#include "player/demo_main.h"
 
 #include "datafile/vfs.h"
 #include "runtime/system.h"

@@ -1,4 +1,4 @@
-#include "runtime/command_line.h"
+#include "player/command_line.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "runtime/setup_dialog.h"
+#include "player/setup_dialog.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "runtime/frame_timeline.h"
+#include "tools/frame_timeline.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "runtime/entry.h"
+#include "player/entry.h"
 
 int main(int argc, char** argv) {
     return ostrel::runEntryRoutine(argc, argv);
