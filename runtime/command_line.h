@@ -14,6 +14,7 @@ struct PlayerOptions {
     std::string datafile;      // --datafile PATH: a datafile or a folder; empty for the default
     bool startupTimes = false; // --startup-times: how long until the first frames, on stderr
     bool verbose = false;      // --verbose: the engine's diagnostics and why the script stopped, on stderr
+    double from = 0.0;         // --from S: the show starts at S seconds of show time
     std::string problem;       // BadUsage: what was wrong, one line
 };
 

@@ -4,6 +4,7 @@
 #include "runtime/command_line.h"
 #include "runtime/debug_log.h"
 #include "runtime/demo_main.h"
+#include "runtime/frame_timeline.h"
 #include "runtime/setup_dialog.h"
 #include "runtime/startup_times.h"
 #include "runtime/stop_signals.h"
@@ -46,6 +47,14 @@ DemoSource demoSourceFor(const std::string& datafile) {
         return {SourceKind::Datafile, installed.string()};
 #endif
     return {};
+}
+
+// The frames before S are made in the capture's fixed steps, so the frame at S is the one a capture
+// writes there.
+void startShowAt(System& system, double seconds) {
+    constexpr unsigned kCaptureFrameRate = 30;
+    const FrameTimeline timeline(kCaptureFrameRate, static_cast<std::uint32_t>(system.config().sampleRate));
+    system.seekTo(timeline.frameAt(seconds), kCaptureFrameRate, true);
 }
 
 } // namespace
@@ -93,6 +102,8 @@ int runEntryRoutine(int argc, const char* const* argv) {
     if (system.Init("Ostrel V1.2", config) != 0)
         return 1;
     system.SetFrameRate(30);
+    if (options.from > 0.0)
+        startShowAt(system, options.from);
     system.Run(DemoMain, noDoneRoutine);
     system.Done();
     return 0;

@@ -14,6 +14,7 @@ class SystemScriptHost : public ScriptHost {
 
     SceneServices sceneServices() override;
     DemoClock& clock() override;
+    bool drawing() override;
     void clear() override;
     void flip(PresentedFrame shown) override;
     void sleep(std::uint32_t milliseconds) override;

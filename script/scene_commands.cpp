@@ -53,14 +53,24 @@ bool waitForWindow(ScriptContext& context, ScriptHost& host, const PlayWindow& w
 void playFrames(ScriptContext& context, ScriptHost& host, Scene& scene, const PlayWindow& window) {
     const auto end = static_cast<float>(window.end());
     Camera* camera = scene.cameras[static_cast<std::size_t>(window.camera - 1)].get();
+    // The lights are reset once per PLAY, before its first drawn frame: it is OpenGL state alone.
+    bool lightsReset = false;
     for (;;) {
         const float t = host.clock().GetTime();
         if (t > end)
             return;
         scene.currentCamera = camera;
-        host.clear();
-        const double sceneTime = static_cast<double>(t) - window.start + window.from;
-        scene.render(static_cast<float>(sceneTime));
+        const auto sceneTime = static_cast<float>(static_cast<double>(t) - window.start + window.from);
+        if (host.drawing()) {
+            if (!lightsReset) {
+                resetLights();
+                lightsReset = true;
+            }
+            host.clear();
+            scene.render(sceneTime);
+        } else {
+            scene.advance(sceneTime);
+        }
         host.flip(PresentedFrame::Show);
         if (stopRequested(context))
             return;
@@ -129,7 +139,6 @@ bool commandPlay(ScriptContext& context, std::string_view line) {
     // Checked only now: a PLAY whose window has passed succeeds whatever camera it names.
     if (window.camera < 1 || static_cast<std::size_t>(window.camera) > scene.cameras.size())
         return false;
-    resetLights();
     if (stopRequested(context))
         return true;
     playFrames(context, host, scene, window);
