@@ -50,10 +50,19 @@ bool waitForWindow(ScriptContext& context, ScriptHost& host, const PlayWindow& w
     }
 }
 
+// The lights are reset once per PLAY, before its first drawn frame: it is OpenGL state alone.
+void drawFrame(ScriptHost& host, Scene& scene, float sceneTime, bool& lightsReset) {
+    if (!lightsReset) {
+        resetLights();
+        lightsReset = true;
+    }
+    host.clear();
+    scene.render(sceneTime);
+}
+
 void playFrames(ScriptContext& context, ScriptHost& host, Scene& scene, const PlayWindow& window) {
     const auto end = static_cast<float>(window.end());
     Camera* camera = scene.cameras[static_cast<std::size_t>(window.camera - 1)].get();
-    // The lights are reset once per PLAY, before its first drawn frame: it is OpenGL state alone.
     bool lightsReset = false;
     for (;;) {
         const float t = host.clock().GetTime();
@@ -61,19 +70,22 @@ void playFrames(ScriptContext& context, ScriptHost& host, Scene& scene, const Pl
             return;
         scene.currentCamera = camera;
         const auto sceneTime = static_cast<float>(static_cast<double>(t) - window.start + window.from);
-        if (host.drawing()) {
-            if (!lightsReset) {
-                resetLights();
-                lightsReset = true;
-            }
-            host.clear();
-            scene.render(sceneTime);
+        const bool drawn = host.drawing();
+        if (drawn) {
+            drawFrame(host, scene, sceneTime, lightsReset);
         } else {
             scene.advance(sceneTime);
         }
         host.flip(PresentedFrame::Show);
         if (stopRequested(context))
             return;
+        // A skip that ends as the window closes: the frames after it (a wait, a gap before the
+        // next window) show the last picture, so it is drawn now, as the unbroken show left it.
+        // Advancing the same time again changes no actor.
+        if (!drawn && host.drawing() && host.clock().GetTime() > end) {
+            scene.currentCamera = camera;
+            drawFrame(host, scene, sceneTime, lightsReset);
+        }
     }
 }
 
