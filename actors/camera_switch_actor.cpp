@@ -10,7 +10,7 @@ bool CameraSwitchActor::Parse(std::string_view, const VFS&, Scene& scene) {
     return true;
 }
 
-void CameraSwitchActor::Render(Object& item, float) {
+void CameraSwitchActor::Advance(Object& item, float) {
     const std::int32_t number = truncToInt32(item.scale.x);
     if (scene_ == nullptr || number < 1 || static_cast<std::uint32_t>(number) > scene_->cameraCount())
         return;

@@ -18,7 +18,8 @@ class CameraSwitchActor : public Actor {
     // Reads no parameters. Always true.
     bool Parse(std::string_view text, const VFS& vfs, Scene& scene);
     // trunc(scale X) from 1 to the camera count selects that camera; any other number, nothing.
-    void Render(Object& item, float time) override;
+    void Advance(Object& item, float time) override;
+    void Render(Object&, float) override {}
     void Delete() override {}
 
     // 0-based index of the camera chosen last; 0 until one is chosen.

@@ -33,7 +33,7 @@ bool ModuleMusicActor::Parse(std::string_view text, const VFS& vfs, Scene& scene
     return true;
 }
 
-void ModuleMusicActor::Render(Object& item, float) {
+void ModuleMusicActor::Advance(Object& item, float) {
     if (!music_)
         return;
     const float volume = std::fabs(item.scale.x);

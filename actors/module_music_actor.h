@@ -19,7 +19,8 @@ class ModuleMusicActor : public Actor {
     // text: "FILE ORDER N N" (the last two are read and not used). False, leaving the actor silent,
     // when no file name is given or the datafile lacks it.
     bool Parse(std::string_view text, const VFS& vfs, Scene& scene);
-    void Render(Object& item, float time) override;
+    void Advance(Object& item, float time) override;
+    void Render(Object&, float) override {}
     // Stops the whole output if the module was started, then frees it, as the music commands do.
     void Delete() override;
 

@@ -23,7 +23,7 @@ bool MusicVolumeActor::Parse(std::string_view text, const VFS&, Scene& scene) {
     return true;
 }
 
-void MusicVolumeActor::Render(Object& item, float) {
+void MusicVolumeActor::Advance(Object& item, float) {
     const float volume = item.scale.x;
     if (volume == lastVolume_)
         return;

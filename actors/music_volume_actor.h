@@ -18,7 +18,8 @@ class MusicVolumeActor : public Actor {
     bool Parse(std::string_view text, const VFS& vfs, Scene& scene);
     // Nothing changes while the scene has no music slots (no script runs), or the shared slot is
     // outside 0 to 127 or empty.
-    void Render(Object& item, float time) override;
+    void Advance(Object& item, float time) override;
+    void Render(Object&, float) override {}
     void Delete() override {}
 
   private:

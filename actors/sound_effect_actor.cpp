@@ -35,7 +35,7 @@ bool SoundEffectActor::Parse(std::string_view text, const VFS& vfs, Scene& scene
     return sample_ != 0;
 }
 
-void SoundEffectActor::Render(Object& item, float) {
+void SoundEffectActor::Advance(Object& item, float) {
     if (sound_ == nullptr)
         return;
     if (item.scale.y <= -1.0f) {

@@ -20,7 +20,8 @@ class SoundEffectActor : public Actor {
     // text: "FILE". False, leaving the actor silent, when no file is named, the datafile lacks it or
     // the sound system cannot decode it.
     bool Parse(std::string_view text, const VFS& vfs, Scene& scene);
-    void Render(Object& item, float time) override;
+    void Advance(Object& item, float time) override;
+    void Render(Object&, float) override {}
     void Delete() override;
 
     std::uint32_t sample() const { return sample_; }

@@ -79,7 +79,8 @@ bool SpriteAnimationActor::Parse(std::string_view text, const VFS&, Scene& scene
     return true;
 }
 
-void SpriteAnimationActor::Render(Object& item, float time) {
+void SpriteAnimationActor::Advance(Object& item, float time) {
+    shown_ = kNoFrame;
     if (item.scale.z < 1.0f && !running_) {
         startFrame_ = truncToInt32(time);
         running_ = true;
@@ -93,9 +94,13 @@ void SpriteAnimationActor::Render(Object& item, float time) {
         running_ = false;
         return;
     }
-    if (index == frameCount_)
-        return;
-    drawFrame(item, frames_[index]);
+    if (index < frameCount_)
+        shown_ = index;
+}
+
+void SpriteAnimationActor::Render(Object& item, float) {
+    if (shown_ < frames_.size())
+        drawFrame(item, frames_[shown_]);
 }
 
 void SpriteAnimationActor::drawFrame(const Object& item, const Frame& frame) const {

@@ -36,6 +36,8 @@ class SpriteAnimationActor : public Actor {
     // the texture cache and adds a two-layer Surface per frame to the scene, which the cache turns
     // into one texture with alpha. False, with no frames at all, for refused values.
     bool Parse(std::string_view text, const VFS& vfs, Scene& scene);
+    // Starts, steps and ends the run; Render draws the image Advance chose, if any.
+    void Advance(Object& item, float time) override;
     void Render(Object& item, float time) override;
     void Delete() override;
 
@@ -48,6 +50,8 @@ class SpriteAnimationActor : public Actor {
         Surface* surface = nullptr; // the scene's; null when the scene could not make one
     };
     const std::vector<Frame>& frames() const { return frames_; }
+    bool running() const { return running_; }
+    std::int32_t startFrame() const { return startFrame_; }
 
   private:
     void drawFrame(const Object& item, const Frame& frame) const;
@@ -56,6 +60,8 @@ class SpriteAnimationActor : public Actor {
     float size_ = 0.0f; // edge of the square in scene units
     std::int32_t startFrame_ = 0;
     bool running_ = false;
+    static constexpr std::uint32_t kNoFrame = 0xffffffffu;
+    std::uint32_t shown_ = kNoFrame; // the frame of the run the latest Advance chose
     std::vector<Frame> frames_;
 };
 

@@ -118,8 +118,12 @@ void SubSceneParticleActor::fillParticles(Scene& scene) {
     }
 }
 
-void SubSceneParticleActor::Render(Object& item, float time) {
-    if (!subScene_ || time < static_cast<float>(startFrame_) || time >= static_cast<float>(endFrame_))
+bool SubSceneParticleActor::active(float time) const {
+    return subScene_ && time >= static_cast<float>(startFrame_) && time < static_cast<float>(endFrame_);
+}
+
+void SubSceneParticleActor::Advance(Object&, float time) {
+    if (!active(time))
         return;
     const float t = time - static_cast<float>(startFrame_);
     const double step = t * (2.0 / endFrame_);
@@ -128,8 +132,14 @@ void SubSceneParticleActor::Render(Object& item, float time) {
         moveAxis(particle.position.y, particle.offset.y, particle.velocity.y, limit_.y, step);
         moveAxis(particle.position.z, particle.offset.z, particle.velocity.z, limit_.z, step);
         particle.sceneTime = wrapTime(t + particle.timeOffset, subScene_->previewLastFrame);
-        drawCopy(item, particle);
     }
+}
+
+void SubSceneParticleActor::Render(Object& item, float time) {
+    if (!active(time))
+        return;
+    for (const Particle& particle : particles_)
+        drawCopy(item, particle);
 }
 
 void SubSceneParticleActor::drawCopy(const Object& item, const Particle& particle) {

@@ -44,7 +44,9 @@ class SubSceneParticleActor : public Actor {
     // COUNT is above kMaxParticles, when the sub-scene would nest too deep or include itself, or when
     // its last preview frame is below 1 (its time would not loop).
     bool Parse(std::string_view text, const VFS& vfs, Scene& scene);
-    // Moves and draws every copy; nothing before START, from END on, or without a sub-scene.
+    // Moves every copy (a copy that reached its limit on an axis stays there), then draws them;
+    // nothing before START, from END on, or without a sub-scene.
+    void Advance(Object& item, float time) override;
     void Render(Object& item, float time) override;
     // Destroys the sub-scene and frees the copies.
     void Delete() override;
@@ -60,6 +62,7 @@ class SubSceneParticleActor : public Actor {
     // Logs why, drops the sub-scene and the copies; false.
     bool refuse(const char* reason, const std::string& fileName);
     void fillParticles(Scene& scene);
+    bool active(float time) const;
     void drawCopy(const Object& item, const Particle& particle);
 
     Scene* scene_ = nullptr;

@@ -36,10 +36,37 @@ bool Mixer::halted() const {
     return halted_;
 }
 
+void Mixer::hold() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+}
+
+void Mixer::advanceHeld(double seconds) {
+    std::lock_guard lock(mutex_);
+    if (!held_ || halted_)
+        return;
+    for (auto& [handle, music] : musics_)
+        music->skip(seconds);
+}
+
+void Mixer::release() {
+    std::lock_guard lock(mutex_);
+    if (!held_)
+        return;
+    held_ = false;
+    for (auto& [handle, music] : musics_)
+        music->applySkip();
+}
+
+bool Mixer::held() const {
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
 void Mixer::render(float* out, std::size_t frames) {
     std::fill(out, out + frames * 2, 0.0f);
     std::lock_guard lock(mutex_);
-    if (halted_)
+    if (halted_ || held_)
         return;
     for (auto& [handle, music] : musics_)
         music->mixInto(out, frames, sampleRate_);
@@ -84,6 +111,8 @@ std::uint32_t Mixer::addSample(std::unique_ptr<SampleBank> sample) {
 
 bool Mixer::playSample(std::uint32_t sample, int volume) {
     std::lock_guard lock(mutex_);
+    if (held_)
+        return samples_.contains(sample);
     const auto found = samples_.find(sample);
     return found != samples_.end() && found->second->play(volume);
 }

@@ -30,6 +30,15 @@ class Mixer {
     void resume();
     bool halted() const;
 
+    // A seek in the player: while held the output is silence and nothing decodes; a sample started
+    // meanwhile is dropped (it would be part way through, or over, when the hold ends), and
+    // advanceHeld moves every playing music on by show time, unless the output is halted. release
+    // seeks each music to where it would stand and lets the output run again.
+    void hold();
+    void advanceHeld(double seconds);
+    void release();
+    bool held() const;
+
     // Writes frames stereo frames (interleaved left, right) into out. Holds the lock while every
     // playing module decodes exactly frames frames, never more.
     void render(float* out, std::size_t frames);
@@ -57,6 +66,7 @@ class Mixer {
     mutable std::mutex mutex_;
     int sampleRate_;
     bool halted_ = false;
+    bool held_ = false;
     std::uint32_t lastHandle_ = 0;
     std::map<std::uint32_t, std::unique_ptr<ModuleVoice>> musics_;
     std::map<std::uint32_t, std::unique_ptr<SampleBank>> samples_;

@@ -3,6 +3,7 @@
 #include <libopenmpt/libopenmpt.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ostrel {
 
@@ -32,6 +33,34 @@ void ModuleVoice::play(int order, int row, bool loop) {
     module_->set_repeat_count(loop ? -1 : 0);
     module_->set_position_order_row(order, row);
     playing_ = true;
+    loop_ = loop;
+    pendingSkip_ = 0.0;
+}
+
+void ModuleVoice::skip(double seconds) {
+    if (playing_ && seconds > 0.0)
+        pendingSkip_ += seconds;
+}
+
+void ModuleVoice::applySkip() {
+    const double seconds = pendingSkip_;
+    pendingSkip_ = 0.0;
+    if (!playing_ || seconds <= 0.0)
+        return;
+    try {
+        double target = module_->get_position_seconds() + seconds;
+        const double length = module_->get_duration_seconds();
+        if (target >= length) {
+            if (!loop_ || length <= 0.0) {
+                playing_ = false;
+                return;
+            }
+            target = std::fmod(target, length);
+        }
+        module_->set_position_seconds(target);
+    } catch (...) {
+        // A module that cannot seek plays on from where it stands.
+    }
 }
 
 void ModuleVoice::setVolume(int volume, int sampleRate) {

@@ -27,6 +27,10 @@ class ModuleVoice {
     // order and row: where to start; loop: repeat the whole song forever, else end at its end.
     void play(int order, int row, bool loop);
     void setVolume(int volume, int sampleRate);
+    // Moves the song on by seconds without decoding it; taken in one seek at applySkip, which
+    // lands where mixing that long would have (looping over the song's end, or ending it).
+    void skip(double seconds);
+    void applySkip();
     bool playing() const { return playing_; }
 
     // Adds frames stereo frames at sampleRate into out (interleaved), scaled by the volume.
@@ -42,6 +46,8 @@ class ModuleVoice {
     std::vector<float> scratch_;
     GainRamp gain_;
     bool playing_ = false;
+    bool loop_ = false;
+    double pendingSkip_ = 0.0;
 };
 
 } // namespace ostrel

@@ -1,8 +1,24 @@
 #include "player/command_line.h"
 
+#include <charconv>
 #include <string_view>
+#include <system_error>
 
 namespace ostrel {
+
+namespace {
+
+// Seconds of show time as a capture counts them: a plain decimal number, a day at most.
+bool parseShowSeconds(std::string_view text, double& seconds) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !(value >= 0.0 && value <= 86400.0))
+        return false;
+    seconds = value;
+    return true;
+}
+
+} // namespace
 
 PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
     PlayerOptions options;
@@ -29,6 +45,9 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
             options.frameTimes = argv[++i];
         } else if (argument == "--verbose") {
             options.verbose = true;
+        } else if (argument == "--from") {
+            if (i + 1 >= argc || !parseShowSeconds(argv[++i], options.from))
+                return bad("--from needs a show time in seconds, 0 to 86400");
         } else if (argument == "--datafile" || argument.starts_with("--datafile=")) {
             std::string_view path;
             if (argument == "--datafile") {
@@ -49,7 +68,7 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
 }
 
 const char* playerUsage() {
-    return "usage: ostrel [--setup] [--windowed] [--datafile PATH] [--startup-times]\n"
+    return "usage: ostrel [--setup] [--windowed] [--datafile PATH] [--from S] [--startup-times]\n"
            "             [--frame-times FILE] [--verbose]\n"
            "\n"
            "Plays the show in ZUVEDER.DAT (from the working directory, else from beside the program).\n"
@@ -58,6 +77,8 @@ const char* playerUsage() {
            "  --setup          choose resolution, colour depth, fullscreen and sound in a dialog first\n"
            "  --windowed       play in a window instead of fullscreen\n"
            "  --datafile PATH  play this datafile, or a folder holding the show's files unpacked\n"
+           "  --from S         start the show at S seconds of show time (as a capture counts them):\n"
+           "                   the loading screen, then the frame at S with the music in place\n"
            "  --startup-times  print how long the first frame of the loading screen and of the show\n"
            "                   took from the start of the process (on stderr)\n"
            "  --frame-times FILE  write one line per presented frame to FILE: the show time (clock\n"

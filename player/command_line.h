@@ -15,6 +15,7 @@ struct PlayerOptions {
     bool startupTimes = false; // --startup-times: how long until the first frames, on stderr
     std::string frameTimes;    // --frame-times FILE: one line per presented frame; empty for none
     bool verbose = false;      // --verbose: the engine's diagnostics and why the script stopped, on stderr
+    double from = 0.0;         // --from S: the show starts at S seconds of show time
     std::string problem;       // BadUsage: what was wrong, one line
 };
 

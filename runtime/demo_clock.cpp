@@ -30,6 +30,8 @@ void DemoClock::advanceByFrames(unsigned framesPerSecond) {
     stepRate_ = framesPerSecond;
     timeSet_ = time_;
     ticksSinceSet_ = 0;
+    // Back in real time, the next Tick adds only what passed from here on.
+    lastTick_ = source_();
 }
 
 void DemoClock::Tick() {

@@ -19,7 +19,8 @@ class DemoClock {
     // msPerFrame = 1000 / frames in whole milliseconds, so 30 gives 33 ms, not 33.33.
     void SetFrameRate(unsigned frames);
     // For captures: from now on every Tick adds exactly 1/framesPerSecond s of show time, whatever
-    // the real time, so the same frames always see the same clock. 0 goes back to real time.
+    // the real time, so the same frames always see the same clock. 0 goes back to real time, the
+    // next Tick adding what passed since this call.
     void advanceByFrames(unsigned framesPerSecond);
     void Tick();
     float GetTime() const { return time_; }

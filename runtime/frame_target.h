@@ -10,6 +10,9 @@ class FrameTarget {
     // Demo thread, once per presented frame, after the clock has advanced: the canvas holds the
     // finished picture.
     virtual void present() = 0;
+    // Whether the frame being made now will be looked at; when not, the show advances without
+    // drawing it.
+    virtual bool wantsPicture() const { return true; }
 };
 
 } // namespace ostrel

@@ -1,6 +1,7 @@
 #include "runtime/startup_times.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -12,6 +13,8 @@ namespace {
 
 std::atomic<bool> reporting{false};
 std::atomic<bool> seen[2] = {false, false};
+// steady_clock ticks of the latest loading-screen frame; 0 before the first.
+std::atomic<std::chrono::steady_clock::rep> lastLoadingFrame{0};
 
 // Field 22 of /proc/self/stat: the start time in clock ticks since boot. The command name in
 // field 2 may hold spaces and parentheses, so the count starts after its last ')'.
@@ -53,11 +56,26 @@ void reportStartupTimes() {
 }
 
 void noteFramePresented(FirstFrame kind) {
-    if (!reporting.load() || seen[static_cast<int>(kind)].exchange(true))
+    if (!reporting.load())
+        return;
+    if (kind == FirstFrame::LoadingScreen)
+        lastLoadingFrame.store(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (seen[static_cast<int>(kind)].exchange(true))
         return;
     std::fprintf(stderr, "startup: first frame of the %s after %ld ms\n",
                  kind == FirstFrame::LoadingScreen ? "loading screen" : "show",
                  millisecondsSinceProcessStart());
+}
+
+void noteSeekReached() {
+    if (!reporting.load())
+        return;
+    using Clock = std::chrono::steady_clock;
+    const Clock::rep loading = lastLoadingFrame.load();
+    const Clock::time_point since = loading != 0 ? Clock::time_point(Clock::duration(loading)) : Clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+    std::fprintf(stderr, "startup: first frame at the start time %lld ms after the loading screen\n",
+                 static_cast<long long>(ms));
 }
 
 } // namespace ostrel

@@ -13,6 +13,9 @@ void reportStartupTimes();
 
 // Called after every presented frame of that kind; only the first of each kind counts.
 void noteFramePresented(FirstFrame kind);
+// Called once a seek (--from) shows its first frame: prints the time since the last frame of the
+// loading screen, "startup: first frame at the start time N ms after the loading screen".
+void noteSeekReached();
 
 // Milliseconds since the kernel started this process; -1 when that cannot be read. Resolution is
 // the kernel's clock tick (10 ms on most machines).

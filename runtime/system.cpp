@@ -171,22 +171,73 @@ void System::presentTo(FrameTarget& target, unsigned framesPerSecond) {
     clock_.advanceByFrames(framesPerSecond);
 }
 
-void System::Flip() {
-    clock_.Tick();
+void System::seekTo(std::uint64_t frame, unsigned framesPerSecond, bool showLoading) {
+    if (frame == 0 || framesPerSecond == 0 || frameTarget_ != nullptr)
+        return;
+    seekEnd_ = frame;
+    seekPresented_ = 0;
+    seekFrameRate_ = framesPerSecond;
+    seekShowsLoading_ = showLoading;
+    lastLoadingFrame_ = std::chrono::steady_clock::now();
+    clock_.advanceByFrames(framesPerSecond);
+}
+
+void System::endSeek() {
+    seekEnd_ = 0;
+    clock_.advanceByFrames(0);
+    sound_.releaseSeekHold();
+}
+
+bool System::drawing() const {
     if (frameTarget_ != nullptr)
+        return frameTarget_->wantsPicture();
+    return !seeking() || seekPresented_ >= seekEnd_;
+}
+
+void System::Flip(bool loadingScreen) {
+    clock_.Tick();
+    if (frameTarget_ != nullptr) {
         frameTarget_->present();
-    else
+        return;
+    }
+    if (!seeking()) {
         window_.swap();
+        return;
+    }
+    const std::uint64_t frame = seekPresented_++;
+    if (frame >= seekEnd_) {
+        window_.swap();
+        endSeek();
+        return;
+    }
+    if (loadingScreen && seekShowsLoading_) {
+        // Shown at the pace the fixed steps stand for, so the loading screen looks as it always does.
+        const auto step = std::chrono::microseconds(1000000 / seekFrameRate_);
+        std::this_thread::sleep_until(lastLoadingFrame_ + step);
+        lastLoadingFrame_ = std::chrono::steady_clock::now();
+        window_.swap();
+        return;
+    }
+    // The first frame not shown holds the sound; every one after it moves the held music on.
+    sound_.holdForSeek();
+    sound_.advanceHeld(1.0 / seekFrameRate_);
 }
 
 void System::Sleep(std::uint32_t milliseconds) {
-    if (frameTarget_ == nullptr) {
+    const unsigned rate = frameTarget_ != nullptr ? targetFrameRate_ : seekFrameRate_;
+    if (frameTarget_ == nullptr && !seeking()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         return;
     }
-    const std::uint64_t frames = (std::uint64_t{milliseconds} * targetFrameRate_ + 999) / 1000;
-    for (std::uint64_t i = 0; i < frames; ++i)
+    const std::uint64_t frames = (std::uint64_t{milliseconds} * rate + 999) / 1000;
+    for (std::uint64_t i = 0; i < frames; ++i) {
+        // A seek that ends inside the wait leaves the rest of it to real time.
+        if (frameTarget_ == nullptr && !seeking()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds((frames - i) * 1000 / rate));
+            return;
+        }
         Flip();
+    }
 }
 
 } // namespace ostrel

@@ -15,6 +15,7 @@
 #include "textures/texture_cache.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 namespace ostrel {
@@ -51,11 +52,21 @@ class System {
     // waiting, so no real time enters what the show does.
     void presentTo(FrameTarget& target, unsigned framesPerSecond);
 
-    // Demo thread.
+    // Demo thread. The player's seek: the next frames presented, up to frame (counted from the
+    // next Flip), are made in fixed 1/framesPerSecond s steps, as a capture makes them, and not
+    // drawn or shown, except loading-screen frames when showLoading is set (shown, and held to the
+    // step's real length); frame itself is drawn and shown, and from it on the clock runs in real
+    // time again. The sound is held meanwhile (see SoundSystem::holdForSeek). Frame 0 seeks nowhere.
+    void seekTo(std::uint64_t frame, unsigned framesPerSecond, bool showLoading);
+    bool seeking() const { return seekEnd_ != 0; }
+    // False while the frame being made will not be looked at: a capture's frames before its first
+    // written one, the frames of a seek.
+    bool drawing() const;
     void Clear();
     // Advances the demo clock by the real time since the last frame, then presents the frame.
     // The only place the clock moves.
-    void Flip();
+    // loadingScreen: the frame is a loading-screen frame (see seekTo).
+    void Flip(bool loadingScreen = false);
     // Sleeps the demo thread; the next Flip adds the time slept. In a capture, the picture on the
     // screen is presented again for as many whole frames as the wait lasts.
     void Sleep(std::uint32_t milliseconds);
@@ -95,7 +106,14 @@ class System {
     RandomSequence random_;
     std::atomic<int> stopSignal_{0};
     std::atomic<bool> endingForSignal_{false};
+    void endSeek();
+
     FrameTarget* frameTarget_ = nullptr;
+    std::uint64_t seekEnd_ = 0; // the frame a seek shows first; 0 when none runs
+    std::uint64_t seekPresented_ = 0;
+    unsigned seekFrameRate_ = 0;
+    bool seekShowsLoading_ = false;
+    std::chrono::steady_clock::time_point lastLoadingFrame_{};
     unsigned targetFrameRate_ = 0;
     DemoRoutine demoMain_ = nullptr;
     DoneRoutine done_ = nullptr;

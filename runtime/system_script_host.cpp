@@ -18,17 +18,27 @@ DemoClock& SystemScriptHost::clock() {
     return system_.clock();
 }
 
+bool SystemScriptHost::drawing() {
+    return system_.drawing();
+}
+
 void SystemScriptHost::clear() {
     system_.Clear();
 }
 
 void SystemScriptHost::flip(PresentedFrame shown) {
-    system_.Flip();
-    frameTimes().frame(system_.GetTime(), shown == PresentedFrame::Show ? slot_ : -1);
+    const bool seeking = system_.seeking();
+    // A show frame skipped on the way to a later time was never seen.
+    const bool drawn = system_.drawing();
+    system_.Flip(shown == PresentedFrame::LoadingScreen);
+    if (drawn || shown == PresentedFrame::LoadingScreen)
+        frameTimes().frame(system_.GetTime(), shown == PresentedFrame::Show ? slot_ : -1);
     if (shown == PresentedFrame::LoadingScreen)
         noteFramePresented(FirstFrame::LoadingScreen);
-    else if (shown == PresentedFrame::Show)
+    else if (shown == PresentedFrame::Show && drawn)
         noteFramePresented(FirstFrame::Show);
+    if (seeking && !system_.seeking())
+        noteSeekReached();
 }
 
 void SystemScriptHost::sleep(std::uint32_t milliseconds) {

@@ -14,6 +14,7 @@ class SystemScriptHost : public ScriptHost {
 
     SceneServices sceneServices() override;
     DemoClock& clock() override;
+    bool drawing() override;
     void clear() override;
     void flip(PresentedFrame shown) override;
     void showingSlot(int slot) override { slot_ = slot; }

@@ -11,6 +11,8 @@ void Actor::Create() {
     OSTREL_LOG(DebugLog::kError, "NULL(BaseLevel) - Create was called, unoptimized or invalid code!");
 }
 
+void Actor::Advance(Object&, float) {}
+
 void Actor::Render(Object&, float) {
     OSTREL_LOG(DebugLog::kError, "NULL(BaseLevel) - Render was called, unoptimized or invalid code!");
 }

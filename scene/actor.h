@@ -3,8 +3,12 @@
 //
 // Contract: an actor is built while its scene is read, its Parse given the rest of the null's line
 // (each actor class has its own Parse(text, vfs, scene)); it stays attached whatever Parse
-// returned. Render runs once per drawn frame on the demo thread with the context current; Delete
-// runs once, before the actor is destroyed with its scene, and releases what Parse took. Of the
+// returned. Every frame of a playing scene, drawn or skipped on the way to a later time, runs
+// Advance on the demo thread: everything a later frame depends on (a sample fired, a volume sent,
+// the camera switched, particles moved, a sprite run stepped, random numbers drawn) happens there.
+// Render runs after it only in a drawn frame, with the context current, and only draws, so a frame
+// skipped leaves the actor exactly where a drawn one would. Delete runs once, before the actor is
+// destroyed with its scene, and releases what Parse took. Of the
 // engine an actor reaches only what its scene was handed (Scene::services: textures, sound, random
 // numbers, the script's music slots, the canvas).
 #pragma once
@@ -23,7 +27,11 @@ class Actor {
     // Never called by the engine; every actor overrides Render and Delete, so the base versions only
     // report that something reached them.
     virtual void Create();
-    // item: the null carrying the actor; time: the scene time in frames being drawn.
+    // item: the null carrying the actor; time: the scene time in frames. The state half of the
+    // frame; an actor that only draws keeps this one.
+    virtual void Advance(Object& item, float time);
+    // The drawing half of the same frame, right after Advance. No state that a later frame reads
+    // may change here.
     virtual void Render(Object& item, float time);
     virtual void Delete();
 

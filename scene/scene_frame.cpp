@@ -28,8 +28,16 @@ void drawPasses(const std::vector<Object*>& drawList, float t) {
 
 void runActors(const std::vector<Object*>& items, float t) {
     for (Object* item : items)
-        if (item->actor)
+        if (item->actor) {
+            item->actor->Advance(*item, t);
             item->actor->Render(*item, t);
+        }
+}
+
+void advanceActors(const std::vector<Object*>& items, float t) {
+    for (Object* item : items)
+        if (item->actor)
+            item->actor->Advance(*item, t);
 }
 
 } // namespace
@@ -84,6 +92,22 @@ void Scene::render(float t) {
         light->apply();
     drawPasses(drawList, t);
     runActors(postActorItems, t);
+}
+
+void Scene::advance(float t) {
+    if (currentCamera == nullptr)
+        return;
+    // A camera aimed at a target is placed by OpenGL; it is placed again when a frame is drawn and
+    // nothing else reads it, so it stays where it was.
+    Camera* camera = currentCamera;
+    if (camera->target != nullptr)
+        currentCamera = nullptr;
+    animateItems(t);
+    currentCamera = camera;
+    for (auto& surface : surfaces)
+        animateSurface(*surface, t);
+    advanceActors(preActorItems, t);
+    advanceActors(postActorItems, t);
 }
 
 void Scene::renderWithCamera(float t, Camera& camera) {

@@ -50,21 +50,43 @@ bool waitForWindow(ScriptContext& context, ScriptHost& host, const PlayWindow& w
     }
 }
 
+// The lights are reset once per PLAY, before its first drawn frame: it is OpenGL state alone.
+void drawFrame(ScriptHost& host, Scene& scene, float sceneTime, bool& lightsReset) {
+    if (!lightsReset) {
+        resetLights();
+        lightsReset = true;
+    }
+    host.clear();
+    scene.render(sceneTime);
+}
+
 void playFrames(ScriptContext& context, ScriptHost& host, Scene& scene, int slot, const PlayWindow& window) {
     const auto end = static_cast<float>(window.end());
     host.showingSlot(slot);
     Camera* camera = scene.cameras[static_cast<std::size_t>(window.camera - 1)].get();
+    bool lightsReset = false;
     for (;;) {
         const float t = host.clock().GetTime();
         if (t > end)
             return;
         scene.currentCamera = camera;
-        host.clear();
-        const double sceneTime = static_cast<double>(t) - window.start + window.from;
-        scene.render(static_cast<float>(sceneTime));
+        const auto sceneTime = static_cast<float>(static_cast<double>(t) - window.start + window.from);
+        const bool drawn = host.drawing();
+        if (drawn) {
+            drawFrame(host, scene, sceneTime, lightsReset);
+        } else {
+            scene.advance(sceneTime);
+        }
         host.flip(PresentedFrame::Show);
         if (stopRequested(context))
             return;
+        // A skip that ends as the window closes: the frames after it (a wait, a gap before the
+        // next window) show the last picture, so it is drawn now, as the unbroken show left it.
+        // Advancing the same time again changes no actor.
+        if (!drawn && host.drawing() && host.clock().GetTime() > end) {
+            scene.currentCamera = camera;
+            drawFrame(host, scene, sceneTime, lightsReset);
+        }
     }
 }
 
@@ -130,7 +152,6 @@ bool commandPlay(ScriptContext& context, std::string_view line) {
     // Checked only now: a PLAY whose window has passed succeeds whatever camera it names.
     if (window.camera < 1 || static_cast<std::size_t>(window.camera) > scene.cameras.size())
         return false;
-    resetLights();
     if (stopRequested(context))
         return true;
     playFrames(context, host, scene, static_cast<int>(slot - context.sceneSlots.data()), window);

@@ -21,6 +21,10 @@ class ScriptHost {
     // script adds its own music slots before handing them to a scene.
     virtual SceneServices sceneServices() = 0;
     virtual DemoClock& clock() = 0;
+    // False while the frames being made are skipped on the way to a later show time (a capture's
+    // frames before its first written one, the player's start or jump): PLAY then advances its
+    // scene without drawing it, and the frame is presented without being shown.
+    virtual bool drawing() { return true; }
     virtual void clear() = 0;
     // Advances the clock by the real time since the last frame, then presents the frame.
     virtual void flip(PresentedFrame shown) = 0;

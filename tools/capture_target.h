@@ -6,7 +6,7 @@
 
 #include "runtime/control_flags.h"
 #include "runtime/frame_target.h"
-#include "tools/frame_timeline.h"
+#include "runtime/frame_timeline.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,6 +38,8 @@ class CaptureTarget : public FrameTarget {
                   const CaptureRegion& region, std::function<void(std::uint64_t)> written);
 
     void present() override;
+    // Frames before the first written one are never read back.
+    bool wantsPicture() const override { return presented_ >= first_; }
 
     State state() const { return state_; }
     std::uint64_t framesWritten() const { return written_; }

@@ -11,7 +11,7 @@
 #include "tools/capture_progress.h"
 #include "tools/capture_stop.h"
 #include "tools/capture_target.h"
-#include "tools/frame_timeline.h"
+#include "runtime/frame_timeline.h"
 #include "tools/time_option.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_session.h"

@@ -4,6 +4,9 @@
 //   compare_capture wav A.wav B.wav OFFSET START COUNT
 //       compares COUNT stereo frames of A from START with B from OFFSET + START; prints
 //       'correlation=C maxdiff=M' (M in 16-bit steps)
+//   compare_capture pixels A.png X,Y...
+//       prints the colour of each point (from the picture's top left) as rrggbb, one word per
+//       point on one line, as sample_pixels prints a window's
 #include "textures/image_decoder.h"
 
 #include <algorithm>
@@ -79,6 +82,27 @@ int compareWav(const char* a, const char* b, long offset, long start, long count
     return 0;
 }
 
+int printPixels(const char* path, char** points, int count) {
+    ostrel::Bitmap24 picture;
+    if (!ostrel::decodeImage(readAll(path), picture)) {
+        std::fprintf(stderr, "compare_capture: cannot read %s\n", path);
+        return 1;
+    }
+    for (int i = 0; i < count; ++i) {
+        unsigned x = 0;
+        unsigned y = 0;
+        if (std::sscanf(points[i], "%u,%u", &x, &y) != 2 || x >= picture.width || y >= picture.height) {
+            std::fprintf(stderr, "compare_capture: no point %s in %s\n", points[i], path);
+            return 1;
+        }
+        // Rows run from the bottom, each pixel blue, green, red.
+        const std::uint8_t* pixel = picture.row(picture.height - 1 - y) + std::size_t{x} * 3;
+        std::printf("%s%02x%02x%02x", i == 0 ? "" : " ", pixel[2], pixel[1], pixel[0]);
+    }
+    std::printf("\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +111,8 @@ int main(int argc, char** argv) {
         return comparePng(argv[2], argv[3]);
     if (command == "wav" && argc == 7)
         return compareWav(argv[2], argv[3], std::atol(argv[4]), std::atol(argv[5]), std::atol(argv[6]));
-    std::fprintf(stderr, "usage: compare_capture png A B | wav A B OFFSET START COUNT\n");
+    if (command == "pixels" && argc >= 4)
+        return printPixels(argv[2], argv + 3, argc - 3);
+    std::fprintf(stderr, "usage: compare_capture png A B | wav A B OFFSET START COUNT | pixels A X,Y...\n");
     return 2;
 }

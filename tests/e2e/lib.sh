@@ -89,9 +89,15 @@ press_return_in() {
 # in their order: r red, g green, m red and blue half and half, c green and blue half and half,
 # k black, ? anything else. Prints nothing when the window cannot be read.
 picture() {
-    local pixels word r g b code=
+    local pixels
     pixels=$("$SAMPLE_PIXELS" "$@" 2>/dev/null) || return 0
-    for word in $pixels; do
+    picture_of_words $pixels
+}
+
+# picture_of_words RRGGBB...: the same letters for colours already read.
+picture_of_words() {
+    local word r g b code=
+    for word in "$@"; do
         r=$((16#${word:0:2})) g=$((16#${word:2:2})) b=$((16#${word:4:2}))
         if ((r > 200 && g < 40 && b < 40)); then code+=r
         elif ((g > 200 && r < 40 && b < 40)); then code+=g

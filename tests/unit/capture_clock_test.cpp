@@ -2,7 +2,7 @@
 // that present frames instead of sleeping.
 #include "runtime/demo_clock.h"
 #include "runtime/frame_target.h"
-#include "tools/frame_timeline.h"
+#include "runtime/frame_timeline.h"
 #include "runtime/system.h"
 #include "runtime/system_script_host.h"
 #include "script/script_command.h"

@@ -40,6 +40,9 @@ TEST(PlayerOptionsTest, OptionsAddToThePlay) {
     EXPECT_TRUE(options.frameTimes.empty());
     EXPECT_EQ(parse({"--help"}).action, PlayerOptions::Action::Help);
     EXPECT_EQ(parse({"--windowed", "--version"}).action, PlayerOptions::Action::Version);
+    EXPECT_EQ(parse({}).from, 0.0);
+    EXPECT_EQ(parse({"--from", "150"}).from, 150.0);
+    EXPECT_EQ(parse({"--from", "12.5", "--windowed"}).from, 12.5);
 }
 
 // The kernel's start of the process lies before the clock's own start (taken while the program's
@@ -64,6 +67,11 @@ TEST(PlayerOptionsTest, AnythingElseIsABadCommandLine) {
         {{"--frame-times"}, "--frame-times needs a file"},
         {{"--frame-times", ""}, "--frame-times needs a file"},
         {{"--help", "-x"}, "unknown option '-x'"},
+        {{"--from"}, "--from needs a show time in seconds, 0 to 86400"},
+        {{"--from", "-1"}, "--from needs a show time in seconds, 0 to 86400"},
+        {{"--from", "86401"}, "--from needs a show time in seconds, 0 to 86400"},
+        {{"--from", "12s"}, "--from needs a show time in seconds, 0 to 86400"},
+        {{"--from", "nan"}, "--from needs a show time in seconds, 0 to 86400"},
     };
     for (const auto& c : cases) {
         const PlayerOptions options = parse(c.arguments);

@@ -103,7 +103,7 @@ TEST_F(SoundActorsTest, ModuleStartsAtItsOrderOnTheFirstFrameAndFollowsScaleX) {
         if (step.meddle)
             parts.sound.channelSetVolume(actor.music()->handle(), 77);
         item.scale.x = step.scaleX;
-        actor.Render(item, time++);
+        actor.Advance(item, time++);
         const Frames heard = listen(parts.sound);
         const Frames expected = listen(reference);
         ASSERT_GT(peakPastGlide(expected), 0.05f) << "the fixture must be audible";
@@ -124,8 +124,8 @@ TEST_F(SoundActorsTest, MissingModuleOrSampleLeavesASilentActor) {
         EXPECT_FALSE(effect.Parse(text, vfs, scene)) << "'" << text << "'";
         item.scale = {1.0f, -1.0f, 1.0f};
         parts.sound.stop();
-        music.Render(item, 0.0f);
-        effect.Render(item, 0.0f);
+        music.Advance(item, 0.0f);
+        effect.Advance(item, 0.0f);
         EXPECT_TRUE(parts.sound.mixer().halted()) << "a silent actor starts no output";
         music.Delete();
         effect.Delete();
@@ -155,7 +155,7 @@ TEST_F(SoundActorsTest, EffectFiresAtMinusOneOnceAndStopsAndReArmsAboveIt) {
     };
     for (const Step& step : steps) {
         item.scale.y = step.scaleY;
-        actor.Render(item, 0.0f);
+        actor.Advance(item, 0.0f);
         const Frames heard = listen(parts.sound);
         EXPECT_EQ(parts.sound.mixer().activeVoices(sample), step.voices) << "scale Y " << step.scaleY;
         EXPECT_NEAR(peakPastGlide(heard), step.voices * 0.5f * 0.75f, 1e-4f) << "scale Y " << step.scaleY;
@@ -190,13 +190,13 @@ TEST_F(SoundActorsTest, EveryMusicVolumeActorSteersTheSlotParsedLast) {
         EXPECT_LE(deviation(heard, expected, static_cast<float>(volume) / 100.0f), 1e-5f) << what;
     };
     item.scale.x = 0.5f;
-    first.Render(item, 0.0f);
+    first.Advance(item, 0.0f);
     expectVolume(20, "the actor parsed first steers slot 3 too");
     otherItem.scale.x = 1.0f;
-    second.Render(otherItem, 0.0f);
+    second.Advance(otherItem, 0.0f);
     expectVolume(40, "the actor parsed last");
     item.scale.x = -0.5f;
-    first.Render(item, 1.0f);
+    first.Advance(item, 1.0f);
     expectVolume(0, "negative scale X is sent as it is: silence");
 
     // A slot outside the table, or one without music, changes nothing.
@@ -204,7 +204,7 @@ TEST_F(SoundActorsTest, EveryMusicVolumeActorSteersTheSlotParsedLast) {
         MusicVolumeActor stray;
         stray.Parse(text, vfs, scene);
         item.scale.x = 2.0f;
-        stray.Render(item, 2.0f);
+        stray.Advance(item, 2.0f);
         expectVolume(0, text);
     }
     // A line without a number keeps the slot of the latest Parse that had one.

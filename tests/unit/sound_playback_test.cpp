@@ -364,5 +364,51 @@ TEST_F(SoundPlaybackTest, FreeReleasesEverything) {
     EXPECT_EQ(peak(renderMixer(sound_, kChunk)), 0.0f);
 }
 
+// A seek in the player: nothing is heard while the output is held, a sample started meanwhile is
+// dropped, and on release each music stands where the show time that passed would have taken it,
+// looped over its end or ended. The fixture's patterns last 0.32 s (16 rows at 50 rows a second).
+TEST_F(SoundPlaybackTest, HeldOutputIsSilentAndReleasedMusicStandsWhereTheTimePassedTakesIt) {
+    struct Case {
+        const char* what;
+        double seconds;
+        std::uint32_t flags;
+        bool haltedMeanwhile;
+        int order; // where the music should stand after the release; -1: ended
+    };
+    const Case cases[] = {
+        {"one pattern on", 0.32, 0, false, 1},
+        {"past the end, looped", 0.96, SoundSystem::kLoop, false, 1},
+        {"past the end, not looped", 0.96, 0, false, -1},
+        {"halted output does not move", 0.32, 0, true, 0},
+    };
+    const std::uint32_t sample = sound_.sampleLoad(test::constantWav(kRate, 16384), 1);
+    ASSERT_NE(sample, 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint32_t music = loadSong();
+        ASSERT_TRUE(sound_.musicPlay(music, 0, c.flags));
+        sound_.holdForSeek();
+        EXPECT_TRUE(sound_.samplePlay(sample, 100)) << "a known sample is accepted";
+        EXPECT_EQ(sound_.mixer().activeVoices(sample), 0u) << "but not started";
+        if (c.haltedMeanwhile)
+            sound_.stop();
+        // In frame-sized steps, as the seek presents them.
+        for (double done = 0.0; done + 1e-9 < c.seconds; done += 1.0 / 30.0)
+            sound_.advanceHeld(std::min(1.0 / 30.0, c.seconds - done));
+        EXPECT_EQ(peak(renderMixer(sound_, 4 * kChunk)), 0.0f) << "nothing is heard while held";
+        sound_.releaseSeekHold();
+        if (c.haltedMeanwhile)
+            sound_.start();
+        const Frames heard = renderMixer(sound_, kRate / 10);
+        if (c.order < 0) {
+            EXPECT_EQ(peak(heard), 0.0f);
+        } else {
+            const Frames expected = renderDirect(song_, kRate / 10, c.order, 0);
+            EXPECT_LE(maxDifference(heard, expected), kLsb16);
+        }
+        sound_.musicFree(music);
+    }
+}
+
 } // namespace
 } // namespace ostrel

@@ -136,8 +136,10 @@ TEST_F(SpriteParseTest, RefusedOrMissingValuesBuildNothing) {
         // Triggered, it runs through its (empty) sequence without drawing anything.
         Object item;
         item.scale.z = 0.0f;
-        for (float t : {0.0f, 1.0f, 2.0f, 3.0f})
+        for (float t : {0.0f, 1.0f, 2.0f, 3.0f}) {
+            actor.Advance(item, t);
             actor.Render(item, t);
+        }
         actor.Delete();
     }
     EXPECT_EQ(scene.surfaceCount(), 0u);

@@ -1,4 +1,4 @@
-#include "tools/frame_timeline.h"
+#include "runtime/frame_timeline.h"
 
 #include <cmath>
 

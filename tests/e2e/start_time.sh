@@ -1,0 +1,34 @@
+# --from in the real player: the show starts at a later show time, its first frame there the one
+# a capture writes there, and nothing of what comes before is ever shown; the rest of the show then
+# plays in real time, and --startup-times says how long the way there took.
+source "$E2E_LIB"
+start_xvfb 640x480
+mkdir -p "$work/content"
+"$WRITE_TEST_SCENES" "$work/content"
+
+points=("160,240" "480,240" "160,64" "480,64" "160,415" "480,415" "160,30" "480,30" "160,450" "480,450")
+red_left=rkrkrkkkkk
+green_right=kgkgkgkkkk
+black=kkkkkkkkkk
+
+# Red from clock 0 to 90 (2.97 s), then green to 300 (9.9 s).
+pack_script $'LOAD scene_red.lws 0\nLOAD scene_green.lws 1\nRESETTIMER\nPLAY 0 0 0 90 1\nPLAY 1 90 0 210 1'
+"$OSTREL_TOOL" capture "$work/run/ZUVEDER.DAT" -o "$work/capture" --from 4 --to 4.1 >/dev/null 2>&1 ||
+    fail "capture --from 4 failed"
+want=$("$COMPARE_CAPTURE" pixels "$work/capture/frame00000.png" "${points[@]}")
+[[ "$(picture_of_words $want)" == "$green_right" ]] || fail "the capture at 4 s shows $want"
+
+start_player --windowed --from 4 --startup-times
+window=$(player_window) || fail "no player window appeared"
+# Only black may come before the green scene: the red one lies before the start time.
+wait_for_picture "$window" "$green_right" 10 "$black"
+# The scene holds still, so every frame of it is the capture's frame, pixel for pixel.
+seen=$("$SAMPLE_PIXELS" "$window" "${points[@]}")
+[[ "$seen" == "$want" ]] || fail "the player shows $seen where the capture at 4 s has $want"
+wait_player 20
+((status == 0)) || fail "exit code $status"
+# The 5.9 s left of the green window play in real time; the 4 s before them do not.
+((elapsed_ms >= 5000 && elapsed_ms < 9900)) || fail "ended after $elapsed_ms ms, not about 5.9 s"
+grep -q '^startup: first frame at the start time [0-9]* ms after the loading screen$' "$work/stderr" ||
+    fail "no start-time line from --startup-times"
+echo "ok: started at 4 s on the capture's frame, ended after $elapsed_ms ms"
