@@ -194,6 +194,12 @@ bool System::drawing() const {
     return !seeking() || seekPresented_ >= seekEnd_;
 }
 
+bool System::drawingLoadingScreen() const {
+    if (frameTarget_ != nullptr)
+        return frameTarget_->wantsPicture();
+    return seekShowsLoading_ || drawing();
+}
+
 void System::Flip(bool loadingScreen) {
     clock_.Tick();
     if (frameTarget_ != nullptr) {

@@ -62,6 +62,8 @@ class System {
     // False while the frame being made will not be looked at: a capture's frames before its first
     // written one, the frames of a seek.
     bool drawing() const;
+    // The same for a loading-screen frame: a seek that shows the loading screen draws it.
+    bool drawingLoadingScreen() const;
     void Clear();
     // Advances the demo clock by the real time since the last frame, then presents the frame.
     // The only place the clock moves.

@@ -22,6 +22,10 @@ bool SystemScriptHost::drawing() {
     return system_.drawing();
 }
 
+bool SystemScriptHost::drawingLoadingScreen() {
+    return system_.drawingLoadingScreen();
+}
+
 void SystemScriptHost::clear() {
     system_.Clear();
 }

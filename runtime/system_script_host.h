@@ -15,6 +15,7 @@ class SystemScriptHost : public ScriptHost {
     SceneServices sceneServices() override;
     DemoClock& clock() override;
     bool drawing() override;
+    bool drawingLoadingScreen() override;
     void clear() override;
     void flip(PresentedFrame shown) override;
     void showingSlot(int slot) override { slot_ = slot; }

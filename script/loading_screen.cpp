@@ -25,6 +25,7 @@ class ScriptLoadingHost : public LoadingHost {
     DemoClock& clock() override { return host_.clock(); }
     Viewport viewport() override { return loadingViewport(host_.sceneServices().canvas); }
     void setVolume(std::uint32_t channel, int volume) override { sound().channelSetVolume(channel, volume); }
+    bool drawing() override { return host_.drawingLoadingScreen(); }
     void clear() override { host_.clear(); }
     void flip() override { host_.flip(PresentedFrame::LoadingScreen); }
 
@@ -72,6 +73,32 @@ void drawPicture(const ScriptContext& context, float opacity) {
     glEnd();
 }
 
+// One frame of a fade, drawn only when somebody will look at it. A fade skipped to its end still
+// leaves its last picture on the canvas, as the unbroken show does, for the frames that present the
+// canvas unchanged after it (a WAIT before the first PLAY).
+class FadeFrame {
+  public:
+    void draw(const ScriptContext& context, LoadingHost& host, float opacity) {
+        opacity_ = opacity;
+        drawn_ = host.drawing();
+        if (drawn_)
+            paint(context, host);
+    }
+    void leaveOnCanvas(const ScriptContext& context, LoadingHost& host) const {
+        if (!drawn_)
+            paint(context, host);
+    }
+
+  private:
+    void paint(const ScriptContext& context, LoadingHost& host) const {
+        host.clear();
+        drawPicture(context, opacity_);
+    }
+
+    float opacity_ = 0.0f;
+    bool drawn_ = true;
+};
+
 void loadPicture(ScriptContext& context) {
     context.loadingPicture.reset();
     const VfsFile* file = context.vfs->Find("tex_loading.jpg");
@@ -110,11 +137,12 @@ bool loadingStart(ScriptContext& context, LoadingHost& host) {
 
     DemoClock& clock = host.clock();
     clock.SetTime(0.0f);
+    FadeFrame frame;
     do {
-        host.clear();
-        drawPicture(context, clock.GetTime() * kFadeStep);
+        frame.draw(context, host, clock.GetTime() * kFadeStep);
         host.flip();
     } while (clock.GetTime() < kFadeLength);
+    frame.leaveOnCanvas(context, host);
     return true;
 }
 
@@ -126,13 +154,14 @@ bool loadingEnd(ScriptContext& context, LoadingHost& host) {
     Music& music = loadingMusic(context, host);
     DemoClock& clock = host.clock();
     clock.SetTime(0.0f);
+    FadeFrame frame;
     do {
         const float opacity = 1.0f - clock.GetTime() * kFadeStep;
         host.setVolume(music.handle(), static_cast<int>(opacity * static_cast<float>(kTuneVolume)));
-        host.clear();
-        drawPicture(context, opacity);
+        frame.draw(context, host, opacity);
         host.flip();
     } while (clock.GetTime() < kFadeLength);
+    frame.leaveOnCanvas(context, host);
 
     music.Stop();
     music.Free();

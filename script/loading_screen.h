@@ -35,6 +35,8 @@ class LoadingHost {
     virtual Viewport viewport() = 0;
     // Volume 0 to 100 of a music handle.
     virtual void setVolume(std::uint32_t channel, int volume) = 0;
+    // False for a frame nobody will look at (a capture's frames before its first written one).
+    virtual bool drawing() { return true; }
     virtual void clear() = 0;
     // Advances the clock by the real time since the last frame, then presents the frame.
     virtual void flip() = 0;

@@ -25,6 +25,8 @@ class ScriptHost {
     // frames before its first written one, the player's start or jump): PLAY then advances its
     // scene without drawing it, and the frame is presented without being shown.
     virtual bool drawing() { return true; }
+    // The same for a loading-screen frame, which a player's seek shows while a capture skips it.
+    virtual bool drawingLoadingScreen() { return drawing(); }
     virtual void clear() = 0;
     // Advances the clock by the real time since the last frame, then presents the frame.
     virtual void flip(PresentedFrame shown) = 0;

@@ -82,6 +82,7 @@ class RecordingHost : public LoadingHost {
     void setVolume(std::uint32_t channel, int volume) override {
         volumes.push_back({demoClock.GetTime(), channel, volume, cache.textures().size()});
     }
+    bool drawing() override { return frames.size() >= skippedFrames; }
     void clear() override { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
     void flip() override {
         Frame frame;
@@ -107,6 +108,7 @@ class RecordingHost : public LoadingHost {
     DemoClock demoClock{fakeClock};
     Viewport view{0, 60, kWidth, 360};
     std::deque<float> steps;
+    std::size_t skippedFrames = 0; // the first frames nobody looks at, as a capture's before --from
     std::vector<Frame> frames;
     std::vector<Volume> volumes;
 };
@@ -200,6 +202,28 @@ TEST_F(LoadingScreenTest, FadeInStartsInvisibleAndReachesThePictureInTheLetterbo
     EXPECT_EQ(host.volumes[0].volume, 40);
     ASSERT_TRUE(context.loadingMusic);
     EXPECT_EQ(host.volumes[0].channel, context.loadingMusic->handle());
+}
+
+TEST_F(LoadingScreenTest, SkippedFramesDrawNothingButASkippedEndLeavesTheLastPictureOnTheCanvas) {
+    mountShow(loadingPictureJpeg());
+    const Rgba red{255, 0, 0, 255};
+    for (std::size_t skipped : {std::size_t{2}, std::size_t{3}}) {
+        SCOPED_TRACE(skipped);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        host.frames.clear();
+        host.skippedFrames = skipped;
+        host.steps = {75, 74};
+        ASSERT_TRUE(loadingStart(context, host));
+        ASSERT_EQ(host.frames.size(), 3u);
+        for (std::size_t i = 0; i < skipped; ++i)
+            expectNear(host.frames[i].top, red, 0, "a skipped frame draws nothing");
+        if (skipped < 3)
+            expectNear(host.frames[2].top, kTop, 14, "the first frame looked at is drawn");
+        expectNear(pixelAt(kWidth / 2, 400), kTop, 14, "the fade's last picture stays on the canvas");
+        context.loadingMusic.reset();
+    }
 }
 
 TEST_F(LoadingScreenTest, WithoutLetterboxThePictureFillsTheFrame) {
