@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 
 namespace ostrel {
 
@@ -37,6 +38,22 @@ class GainRamp {
 // Volume changes glide over this long, in seconds: short enough to feel immediate, long enough
 // that no step is audible.
 constexpr float kVolumeRampSeconds = 0.005f;
+
+// Adds frames of interleaved stereo from source into out at the ramp's gain. A steady gain (nearly
+// always) takes a loop the compiler can vectorise; the sums are the same either way.
+inline void mixWithGain(float* out, const float* source, std::size_t frames, GainRamp& gain) {
+    if (gain.steady()) {
+        const float value = gain.gain();
+        for (std::size_t i = 0; i < 2 * frames; ++i)
+            out[i] += source[i] * value;
+        return;
+    }
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float value = gain.next();
+        out[2 * i] += source[2 * i] * value;
+        out[2 * i + 1] += source[2 * i + 1] * value;
+    }
+}
 
 inline float gainOfVolume(int volume) {
     return static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;

@@ -87,11 +87,7 @@ void ModuleVoice::mixInto(float* out, std::size_t frames, int sampleRate) {
     // A short read means the song reached its end (it only happens without looping).
     if (rendered < frames)
         playing_ = false;
-    for (std::size_t i = 0; i < rendered; ++i) {
-        const float gain = gain_.next();
-        out[2 * i] += scratch_[2 * i] * gain;
-        out[2 * i + 1] += scratch_[2 * i + 1] * gain;
-    }
+    mixWithGain(out, scratch_.data(), rendered, gain_);
 }
 
 } // namespace ostrel

@@ -158,11 +158,7 @@ void SampleBank::mixInto(float* out, std::size_t frames) {
     for (Voice& voice : voices_) {
         const std::size_t count = std::min(frames, length - voice.position);
         const float* source = frames_.data() + voice.position * 2;
-        for (std::size_t i = 0; i < count; ++i) {
-            const float gain = voice.gain.next();
-            out[2 * i] += source[2 * i] * gain;
-            out[2 * i + 1] += source[2 * i + 1] * gain;
-        }
+        mixWithGain(out, source, count, voice.gain);
         voice.position += count;
     }
     std::erase_if(voices_, [length](const Voice& voice) { return voice.position >= length; });
