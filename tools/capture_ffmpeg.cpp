@@ -97,7 +97,7 @@ class Mp4Output : public CaptureOutput {
         audioFd_ = audio[1];
         const std::string size = std::to_string(format.width) + "x" + std::to_string(format.height);
         const std::string rate = std::to_string(format.framesPerSecond);
-        const std::vector<std::string> arguments = {
+        std::vector<std::string> arguments = {
             "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
             // ffmpeg opens its inputs one after the other and reads none while it probes the next:
             // a probe longer than one packet would wait for sound that comes only after the frame
@@ -105,13 +105,34 @@ class Mp4Output : public CaptureOutput {
             // The video's lookahead holds back a second or more of frames before the first packet
             // comes out; the sound input's queue must hold what arrives meanwhile.
             "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size",
-            size, "-framerate", rate, "-thread_queue_size", "64", "-i", "pipe:" + std::to_string(kVideoFd),
-            "-f", std::endian::native == std::endian::little ? "s16le" : "s16be", "-ar",
-            std::to_string(kToolSampleRate), "-ac", std::to_string(kToolChannels), "-thread_queue_size",
-            "4096", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:" + std::to_string(kAudioFd),
-            "-map", "0:v", "-map", "1:a", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt",
-            "yuv420p", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-fflags", "+bitexact", "-f",
-            "mp4", "-y", temporary_};
+            size, "-framerate", rate, "-thread_queue_size", "64", "-i", "pipe:" + std::to_string(kVideoFd)};
+        const std::vector<std::string> sound = {"-f",
+                                                std::endian::native == std::endian::little ? "s16le"
+                                                                                           : "s16be",
+                                                "-ar",
+                                                std::to_string(kToolSampleRate),
+                                                "-ac",
+                                                std::to_string(kToolChannels),
+                                                "-thread_queue_size",
+                                                "4096",
+                                                "-probesize",
+                                                "32",
+                                                "-analyzeduration",
+                                                "0",
+                                                "-i",
+                                                "pipe:" + std::to_string(kAudioFd),
+                                                "-map",
+                                                "0:v",
+                                                "-map",
+                                                "1:a"};
+        if (format.withSound)
+            arguments.insert(arguments.end(), sound.begin(), sound.end());
+        const std::vector<std::string> encoding = {
+            "-c:v",    "libx264",   "-preset", "veryfast", "-crf", "18",        "-pix_fmt",
+            "yuv420p", "-c:a",      "aac",     "-b:a",     "192k", "-movflags", "+faststart",
+            "-fflags", "+bitexact", "-f",      "mp4",      "-y",   temporary_};
+        arguments.insert(arguments.end(), encoding.begin(), encoding.end());
+        withSound_ = format.withSound;
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -150,7 +171,8 @@ class Mp4Output : public CaptureOutput {
 
     bool writeFrame(std::span<const std::uint8_t> rgb, std::span<const std::int16_t> pcm) override {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(pcm.data());
-        audioPending_.insert(audioPending_.end(), bytes, bytes + pcm.size_bytes());
+        if (withSound_)
+            audioPending_.insert(audioPending_.end(), bytes, bytes + pcm.size_bytes());
         return pump(rgb, false);
     }
 
@@ -279,6 +301,7 @@ class Mp4Output : public CaptureOutput {
     std::string temporary_;
     bool force_;
     bool finished_ = false;
+    bool withSound_ = true;
     pid_t child_ = 0;
     int videoFd_ = -1;
     int audioFd_ = -1;

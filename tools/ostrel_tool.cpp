@@ -73,7 +73,7 @@ constexpr Command kCommands[] = {
      "      at volume V (0 to 100, default 100), looping with --loop, and write S seconds of the\n"
      "      output as 16-bit stereo 44100 Hz WAV",
      ostrel::tool::runMix},
-    {"capture", "FILE|DIR -o OUT [--size WxH] [--fps N] [--from S] [--to S] [--force]",
+    {"capture", "FILE|DIR -o OUT [--size WxH] [--fps N] [--from S] [--to S] [--segment K/N] [--force]",
      "run the show from the script's first line as the player does, offscreen on a virtual clock:\n"
      "      every frame presented is exactly 1/N s of show time (N: --fps, default 30) and the sound is\n"
      "      mixed frame by frame beside it, so two captures are the same to the byte; OUT ending in\n"
@@ -84,8 +84,15 @@ constexpr Command kCommands[] = {
      "      (seconds of show time from its first frame) choose what is written, the show before --from still "
      "runs; a\n"
      "      folder's sound.wav holds at most 6 h 45 min; progress on stderr; Ctrl+C, SIGTERM or SIGHUP\n"
-     "      stops and keeps what was written (exit 128 + the signal: 130 for Ctrl+C)",
+     "      stops and keeps what was written (exit 128 + the signal: 130 for Ctrl+C); --segment K/N\n"
+     "      writes only the K-th of N equal runs of whole frames of that span (without --to the show's\n"
+     "      length is found first), with what join needs beside it",
      ostrel::tool::runCapture},
+    {"join", "SEG... -o OUT",
+     "check that capture segments made with --segment belong together (one show, size, rate and N,\n"
+     "      each K once) and write them as one capture: folder segments as a folder, MP4 segments as\n"
+     "      an MP4 whose picture is copied and whose sound is encoded once from the joined samples",
+     ostrel::tool::runJoin},
 };
 
 // One syntax for every option that takes a time.

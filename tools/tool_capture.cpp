@@ -9,8 +9,10 @@
 #include "runtime/demo_main.h"
 #include "runtime/frame_timeline.h"
 #include "runtime/system.h"
+#include "tools/capture_length.h"
 #include "tools/capture_output.h"
 #include "tools/capture_progress.h"
+#include "tools/capture_segment_output.h"
 #include "tools/capture_stop.h"
 #include "tools/capture_target.h"
 #include "tools/scene_loading.h"
@@ -22,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace ostrel::tool {
 
@@ -41,6 +44,7 @@ struct CaptureOptions {
     double from = 0.0;
     double to = -1.0; // none
     bool force = false;
+    std::optional<SegmentIndex> segment;
 };
 
 bool parseSeconds(const std::string& text, double& seconds) {
@@ -57,8 +61,8 @@ bool parseCaptureArgs(Args args, CaptureOptions& options) {
     bool hasOutput = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue =
-            arg == "--size" || arg == "--fps" || arg == "--from" || arg == "--to" || arg == "-o";
+        const bool takesValue = arg == "--size" || arg == "--fps" || arg == "--from" || arg == "--to" ||
+                                arg == "-o" || arg == "--segment";
         if (takesValue && i + 1 == args.size()) {
             printError("option " + arg + " needs a value");
             return false;
@@ -74,6 +78,9 @@ bool parseCaptureArgs(Args args, CaptureOptions& options) {
             valid = parseSeconds(args[++i], options.from);
         } else if (arg == "--to") {
             valid = parseSeconds(args[++i], options.to);
+        } else if (arg == "--segment") {
+            options.segment = parseSegmentIndex(args[++i]);
+            valid = options.segment.has_value();
         } else if (arg == "-o") {
             options.output = args[++i];
             hasOutput = true;
@@ -88,7 +95,8 @@ bool parseCaptureArgs(Args args, CaptureOptions& options) {
         if (!valid) {
             printError("bad value '" + args[i] + "' for " + arg +
                        " (size: WxH, each 16 to 8192; fps: 1 to 240; from, to: show seconds, 0 to 86400, or "
-                       "as 12.5s, 375f, 380u)");
+                       "as 12.5s, 375f, 380u; segment: K/N, 1 <= K <= N <= " +
+                       std::to_string(kMaxSegments) + ")");
             return false;
         }
     }
@@ -164,6 +172,38 @@ int stoppedExitCode() {
     return 128 + stopSignal();
 }
 
+// Frames [first, end) become the segment's own range. Without --to the show's end is found first.
+int narrowToSegment(CaptureOptions& options, const FrameTimeline& timeline, std::uint64_t& first,
+                    std::uint64_t& end) {
+    if (options.to < 0.0) {
+        switch (countShowFrames(options.content, options.fps, end)) {
+        case LengthResult::Failed:
+            return kExitFault;
+        case LengthResult::Stopped:
+            printError("stopped while finding the show's length; nothing written");
+            return stoppedExitCode();
+        case LengthResult::Counted:
+            break;
+        }
+        if (end <= first) {
+            printError("the show ends after " + std::to_string(end) +
+                       " frames, before --from; nothing written");
+            return kExitFault;
+        }
+        options.to = timeline.secondsAt(end);
+    }
+    const FrameRange range = segmentRange({first, end}, *options.segment);
+    if (range.first == range.end) {
+        printError("segment " + std::to_string(options.segment->index) + "/" +
+                   std::to_string(options.segment->count) + " of " + std::to_string(end - first) +
+                   " frames is empty; split into fewer segments");
+        return kExitFault;
+    }
+    first = range.first;
+    end = range.end;
+    return kExitOk;
+}
+
 } // namespace
 
 int runCapture(Args args) {
@@ -177,9 +217,13 @@ int runCapture(Args args) {
     const Geometry geometry = geometryFor(options);
     const CaptureFormat format{geometry.region.width, geometry.region.height, options.fps};
     const FrameTimeline timeline(options.fps, kToolSampleRate);
-    const std::uint64_t first = timeline.frameAt(options.from);
-    const std::uint64_t end =
+    std::uint64_t first = timeline.frameAt(options.from);
+    std::uint64_t end =
         options.to >= 0.0 ? timeline.frameAt(options.to) : std::numeric_limits<std::uint64_t>::max();
+    if (options.segment) {
+        if (const int status = narrowToSegment(options, timeline, first, end); status != kExitOk)
+            return status;
+    }
     const bool mp4 = endsWithMp4(options.output);
     if (!mp4 && !soundFitsWav(options, timeline, first, end))
         return kExitFault;
@@ -187,8 +231,28 @@ int runCapture(Args args) {
     VFS vfs;
     if (!mountContent(options.content, vfs))
         return kExitFault;
-    std::unique_ptr<CaptureOutput> output = mp4 ? openMp4Output(options.output, format, options.force)
-                                                : openFolderOutput(options.output, format, options.force);
+    std::unique_ptr<CaptureOutput> output;
+    SegmentOutput* segmentOutput = nullptr;
+    if (options.segment) {
+        CaptureFormat pictureOnly = format;
+        pictureOnly.withSound = false;
+        const SegmentManifest manifest{contentIdentity(vfs),
+                                       format.width,
+                                       format.height,
+                                       options.fps,
+                                       *options.segment,
+                                       {first, end},
+                                       timeline.firstSample(first),
+                                       timeline.firstSample(end)};
+        auto segment = SegmentOutput::open(mp4 ? openMp4Output(options.output, pictureOnly, options.force)
+                                               : openFolderOutput(options.output, format, options.force),
+                                           options.output, mp4, manifest, options.force);
+        segmentOutput = segment.get();
+        output = std::move(segment);
+    } else {
+        output = mp4 ? openMp4Output(options.output, format, options.force)
+                     : openFolderOutput(options.output, format, options.force);
+    }
     if (!output)
         return kExitFault;
 
@@ -242,8 +306,14 @@ int runCapture(Args args) {
                    " frames, before --from; nothing written");
         return kExitFault;
     }
+    const bool wholeSegment = !interrupted && target.state() == CaptureTarget::State::Done;
+    if (segmentOutput != nullptr && wholeSegment)
+        segmentOutput->markWhole();
     if (!output->finish())
         return kExitFault;
+    if (segmentOutput != nullptr && !wholeSegment && !interrupted)
+        std::fprintf(stderr, "ostrel-tool: note: the show ended before the segment's last frame; it is not "
+                             "offered to join\n");
     if (show != 0 && !interrupted && target.state() != CaptureTarget::State::Done)
         std::fprintf(stderr,
                      "ostrel-tool: note: the script stopped at a command that failed, as the player would\n");

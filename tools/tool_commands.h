@@ -35,6 +35,7 @@ int runRender(Args args);    // tool_render.cpp
 int runFix(Args args);       // tool_fix.cpp
 int runCapture(Args args);   // tool_capture.cpp
 int runNew(Args args);       // tool_new.cpp
+int runJoin(Args args);      // tool_join.cpp
 
 // One line "ostrel-tool: message" on standard error.
 void printError(std::string_view message);
