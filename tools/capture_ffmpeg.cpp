@@ -1,10 +1,11 @@
 // A capture as an MP4: ffmpeg runs as a child process with an argument vector (no shell sees the
-// output name) and reads raw RGB frames and 16-bit PCM over two pipes; nothing goes through
+// output name) and reads raw YUV 4:2:0 frames and 16-bit PCM over two pipes; nothing goes through
 // temporary image files. H.264 in yuv420p, AAC at 192 kbit/s, the index at the front.
 #include "tools/capture_output.h"
 #include "tools/capture_stop.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_sound.h"
+#include "tools/yuv420.h"
 
 #include <bit>
 #include <cerrno>
@@ -104,8 +105,9 @@ class Mp4Output : public CaptureOutput {
             // it is not reading. The formats are given, so there is nothing to probe for.
             // The video's lookahead holds back a second or more of frames before the first packet
             // comes out; the sound input's queue must hold what arrives meanwhile.
-            "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size",
-            size, "-framerate", rate, "-thread_queue_size", "64", "-i", "pipe:" + std::to_string(kVideoFd)};
+            "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "yuv420p",
+            "-video_size", size, "-framerate", rate, "-thread_queue_size", "64", "-i",
+            "pipe:" + std::to_string(kVideoFd)};
         const std::vector<std::string> sound = {"-f",
                                                 std::endian::native == std::endian::little ? "s16le"
                                                                                            : "s16be",
@@ -133,6 +135,8 @@ class Mp4Output : public CaptureOutput {
             "-fflags", "+bitexact", "-f",      "mp4",      "-y",   temporary_};
         arguments.insert(arguments.end(), encoding.begin(), encoding.end());
         withSound_ = format.withSound;
+        width_ = format.width;
+        height_ = format.height;
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -173,7 +177,8 @@ class Mp4Output : public CaptureOutput {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(pcm.data());
         if (withSound_)
             audioPending_.insert(audioPending_.end(), bytes, bytes + pcm.size_bytes());
-        return pump(rgb, false);
+        rgbToYuv420(rgb, width_, height_, yuv_);
+        return pump(yuv_, false);
     }
 
     bool finish() override {
@@ -302,6 +307,9 @@ class Mp4Output : public CaptureOutput {
     bool force_;
     bool finished_ = false;
     bool withSound_ = true;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> yuv_;
     pid_t child_ = 0;
     int videoFd_ = -1;
     int audioFd_ = -1;
