@@ -7,18 +7,19 @@
 #   scripts/capture-farm.sh [-j JOBS] [--sshlogin LOGIN]... [--ssh COMMAND] [--tool PATH]
 #                           -n N -o OUT DATAFILE [capture options: --size, --fps, --from, --to]
 #
-# OUT ending in .mp4 is an MP4, anything else a folder, as for capture. --tool names ostrel-tool
-# on every machine (default: ostrel-tool on PATH). --sshlogin and --ssh are GNU parallel's own:
+# OUT ending in .mp4 is an MP4, anything else a folder, as for capture. -j is the number of
+# segments run at once on each machine (default: one per core). --tool names ostrel-tool on every
+# machine (default: ostrel-tool on PATH). --sshlogin and --ssh are GNU parallel's own:
 # "4/user@host" runs four segments at once on host; ":" is this machine. The segments are made in a
 # folder beside OUT, which goes once the join is done.
 set -euo pipefail
 
 usage() {
-    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
-jobs=1
+jobs=
 segments=
 output=
 tool=ostrel-tool
@@ -40,7 +41,7 @@ done
 (($# >= 1)) || usage
 [[ -n "$output" ]] || { echo "capture-farm: missing -o OUT" >&2; usage; }
 [[ "$segments" =~ ^[1-9][0-9]*$ ]] || { echo "capture-farm: -n takes a whole number from 1" >&2; exit 2; }
-[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "capture-farm: -j takes a whole number from 1" >&2; exit 2; }
+[[ -z "$jobs" || "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "capture-farm: -j takes a whole number from 1" >&2; exit 2; }
 datafile=$1
 shift
 command -v parallel >/dev/null || { echo "capture-farm: GNU parallel is not installed (Debian package parallel)" >&2; exit 1; }
@@ -66,13 +67,15 @@ else
 fi
 shopt -u nocasematch
 
-remote=()
+# Without -j, parallel runs as many jobs on each machine as it has cores, or as its "N/" login says.
+parallel_options=()
+[[ -n "$jobs" ]] && parallel_options+=(-j "$jobs")
 if ((${#logins[@]} > 0)); then
-    remote=("${logins[@]}" --workdir ... --transferfile show.dat "${returns[@]}" --cleanup)
-    [[ -n "$ssh_command" ]] && remote+=(--ssh "$ssh_command")
+    parallel_options+=("${logins[@]}" --workdir ... --transferfile show.dat "${returns[@]}" --cleanup)
+    [[ -n "$ssh_command" ]] && parallel_options+=(--ssh "$ssh_command")
 fi
 # -q quotes every word of the command, so no option or name is read by a shell on the way.
-(cd "$work" && parallel -q -j "$jobs" --halt now,fail=1 "${remote[@]}" \
+(cd "$work" && parallel -q --halt now,fail=1 "${parallel_options[@]}" \
     "$tool" capture show.dat -o "$segment" --segment "{}/$segments" "$@" ::: $(seq "$segments")) ||
     { echo "capture-farm: a segment failed (its message is above)" >&2; exit 1; }
 
