@@ -14,6 +14,7 @@ for size in 640x480 1920x1080; do
     "$tool" capture "$show" -o "$out/$size.mp4" --size "$size" --to "$seconds" >/dev/null 2>"$out/stderr" ||
         { cat "$out/stderr" >&2; exit 1; }
     end=$(date +%s.%N)
-    awk -v s="$seconds" -v a="$start" -v b="$end" -v size="$size" \
-        'BEGIN { t = b - a; printf "capture %s: %d s of show in %.1f s, %.2fx real time (%.1f frames/s)\n", size, s, t, s / t, s * 30 / t }'
+    # The machine may be shared: the load beside the figure says how far to trust it.
+    awk -v s="$seconds" -v a="$start" -v b="$end" -v size="$size" -v load="$(cut -d' ' -f1 /proc/loadavg)" \
+        'BEGIN { t = b - a; printf "capture %s: %d s of show in %.1f s, %.2fx real time (%.1f frames/s), load %s\n", size, s, t, s / t, s * 30 / t, load }'
 done

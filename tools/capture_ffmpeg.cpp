@@ -1,10 +1,11 @@
 // A capture as an MP4: ffmpeg runs as a child process with an argument vector (no shell sees the
-// output name) and reads raw RGB frames and 16-bit PCM over two pipes; nothing goes through
+// output name) and reads raw YUV 4:2:0 frames and 16-bit PCM over two pipes; nothing goes through
 // temporary image files. H.264 in yuv420p, AAC at 192 kbit/s, the index at the front.
 #include "tools/capture_output.h"
 #include "tools/capture_stop.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_sound.h"
+#include "tools/yuv420.h"
 
 #include <bit>
 #include <cerrno>
@@ -97,21 +98,45 @@ class Mp4Output : public CaptureOutput {
         audioFd_ = audio[1];
         const std::string size = std::to_string(format.width) + "x" + std::to_string(format.height);
         const std::string rate = std::to_string(format.framesPerSecond);
-        const std::vector<std::string> arguments = {
+        std::vector<std::string> arguments = {
             "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
             // ffmpeg opens its inputs one after the other and reads none while it probes the next:
             // a probe longer than one packet would wait for sound that comes only after the frame
             // it is not reading. The formats are given, so there is nothing to probe for.
             // The video's lookahead holds back a second or more of frames before the first packet
             // comes out; the sound input's queue must hold what arrives meanwhile.
-            "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size",
-            size, "-framerate", rate, "-thread_queue_size", "64", "-i", "pipe:" + std::to_string(kVideoFd),
-            "-f", std::endian::native == std::endian::little ? "s16le" : "s16be", "-ar",
-            std::to_string(kToolSampleRate), "-ac", std::to_string(kToolChannels), "-thread_queue_size",
-            "4096", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:" + std::to_string(kAudioFd),
-            "-map", "0:v", "-map", "1:a", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt",
-            "yuv420p", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-fflags", "+bitexact", "-f",
-            "mp4", "-y", temporary_};
+            "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "yuv420p",
+            "-video_size", size, "-framerate", rate, "-thread_queue_size", "64", "-i",
+            "pipe:" + std::to_string(kVideoFd)};
+        const std::vector<std::string> sound = {"-f",
+                                                std::endian::native == std::endian::little ? "s16le"
+                                                                                           : "s16be",
+                                                "-ar",
+                                                std::to_string(kToolSampleRate),
+                                                "-ac",
+                                                std::to_string(kToolChannels),
+                                                "-thread_queue_size",
+                                                "4096",
+                                                "-probesize",
+                                                "32",
+                                                "-analyzeduration",
+                                                "0",
+                                                "-i",
+                                                "pipe:" + std::to_string(kAudioFd),
+                                                "-map",
+                                                "0:v",
+                                                "-map",
+                                                "1:a"};
+        if (format.withSound)
+            arguments.insert(arguments.end(), sound.begin(), sound.end());
+        const std::vector<std::string> encoding = {
+            "-c:v",    "libx264",   "-preset", "veryfast", "-crf", "18",        "-pix_fmt",
+            "yuv420p", "-c:a",      "aac",     "-b:a",     "192k", "-movflags", "+faststart",
+            "-fflags", "+bitexact", "-f",      "mp4",      "-y",   temporary_};
+        arguments.insert(arguments.end(), encoding.begin(), encoding.end());
+        withSound_ = format.withSound;
+        width_ = format.width;
+        height_ = format.height;
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -150,8 +175,10 @@ class Mp4Output : public CaptureOutput {
 
     bool writeFrame(std::span<const std::uint8_t> rgb, std::span<const std::int16_t> pcm) override {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(pcm.data());
-        audioPending_.insert(audioPending_.end(), bytes, bytes + pcm.size_bytes());
-        return pump(rgb, false);
+        if (withSound_)
+            audioPending_.insert(audioPending_.end(), bytes, bytes + pcm.size_bytes());
+        rgbToYuv420(rgb, width_, height_, yuv_);
+        return pump(yuv_, false);
     }
 
     bool finish() override {
@@ -279,6 +306,10 @@ class Mp4Output : public CaptureOutput {
     std::string temporary_;
     bool force_;
     bool finished_ = false;
+    bool withSound_ = true;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> yuv_;
     pid_t child_ = 0;
     int videoFd_ = -1;
     int audioFd_ = -1;

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 bool isCaptureFile(const fs::directory_entry& entry) {
-    static const std::regex name("frame[0-9]{5,}\\.png|sound\\.wav");
+    static const std::regex name("frame[0-9]{5,}\\.png|sound\\.wav|segment\\.txt");
     return entry.is_regular_file() && !entry.is_symlink() &&
            std::regex_match(entry.path().filename().string(), name);
 }

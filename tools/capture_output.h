@@ -15,6 +15,8 @@ struct CaptureFormat {
     int width = 0;
     int height = 0;
     unsigned framesPerSecond = 0;
+    // An MP4 without it holds the picture alone (a segment's sound is joined apart).
+    bool withSound = true;
 };
 
 class CaptureOutput {

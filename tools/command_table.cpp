@@ -75,7 +75,12 @@ constexpr OptionSpec kCaptureOptions[] = {
     {.name = "--fps", .kind = ValueKind::Whole, .value = "N", .help = "frames per second of show time", .fallback = kDefaultFps, .min = 1, .max = 240},
     {.name = "--from", .kind = ValueKind::ShowSeconds, .value = "S", .help = "the show time the written part starts at", .fallback = "0", .min = 0, .max = kMaxCaptureSeconds},
     {.name = "--to", .kind = ValueKind::ShowSeconds, .value = "S", .help = "the show time the written part ends at (default: the show's end)", .min = 0, .max = kMaxCaptureSeconds},
+    {.name = "--segment", .kind = ValueKind::Text, .value = "K/N", .help = "write only the K-th of N equal runs of whole frames, with what join needs"},
     {.name = "--force", .help = "replace OUT if it is already there"},
+};
+
+constexpr OptionSpec kJoinOptions[] = {
+    {.name = "-o", .kind = ValueKind::Text, .value = "OUT", .help = "a folder, or a file ending in .mp4 (never replaced)", .required = true},
 };
 
 // clang-format on
@@ -150,12 +155,18 @@ constexpr Command kCommands[] = {
       "      sizes), any other OUT is a folder of frame00000.png, frame00001.png, ... and sound.wav\n"
       "      (16-bit stereo 44100 Hz); --size draws the picture at W x H, but a 16:9\n"
       "      size draws W x (W*3/4) and writes only the letterbox band, exactly W x H; --from and --to\n"
-      "      (seconds of show time from its first frame) choose what is written, the show before --from "
-      "still "
-      "runs; a\n"
-      "      folder's sound.wav holds at most 6 h 45 min; progress on stderr; Ctrl+C, SIGTERM or SIGHUP\n"
-      "      stops and keeps what was written (exit 128 + the signal: 130 for Ctrl+C)"},
+      "      (seconds of show time from its first frame) choose what is written, the show before --from\n"
+      "      runs without being drawn; a folder's sound.wav holds at most 6 h 45 min; progress on\n"
+      "      stderr; Ctrl+C, SIGTERM or SIGHUP stops and keeps what was written (exit 128 + the signal:\n"
+      "      130 for Ctrl+C); --segment K/N writes only the K-th of N equal runs of whole frames of that\n"
+      "      span (without --to the show's length is found first, without drawing), with what join\n"
+      "      needs beside it"},
      runCapture},
+    {{"join", "SEG...", 1, kAnyCount, kJoinOptions,
+      "check that capture segments made with --segment belong together (one show, size, rate and N,\n"
+      "      each K once) and write them as one capture: folder segments as a folder, MP4 segments as\n"
+      "      an MP4 whose picture is copied and whose sound is encoded once from the joined samples"},
+     runJoin},
 };
 
 } // namespace

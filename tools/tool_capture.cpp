@@ -6,12 +6,14 @@
 #include "platform/sound.h"
 #include "platform/wav_writer.h"
 #include "player/demo_main.h"
+#include "runtime/frame_timeline.h"
 #include "runtime/system.h"
+#include "tools/capture_length.h"
 #include "tools/capture_output.h"
 #include "tools/capture_progress.h"
+#include "tools/capture_segment_output.h"
 #include "tools/capture_stop.h"
 #include "tools/capture_target.h"
-#include "runtime/frame_timeline.h"
 #include "tools/time_option.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_session.h"
@@ -21,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace ostrel::tool {
 
@@ -35,6 +38,7 @@ struct CaptureOptions {
     double from = 0.0;
     double to = -1.0; // none
     bool force = false;
+    std::optional<SegmentIndex> segment;
 };
 
 bool endsWithMp4(const std::string& name) {
@@ -95,29 +99,73 @@ int stoppedExitCode() {
     return 128 + stopSignal();
 }
 
+// Frames [first, end) become the segment's own range. Without --to the show's end is found first.
+int narrowToSegment(CaptureOptions& options, const FrameTimeline& timeline, std::uint64_t& first,
+                    std::uint64_t& end) {
+    if (options.to < 0.0) {
+        switch (countShowFrames(options.content, options.fps, end)) {
+        case LengthResult::Failed:
+            return kExitFault;
+        case LengthResult::Stopped:
+            printError("stopped while finding the show's length; nothing written");
+            return stoppedExitCode();
+        case LengthResult::Counted:
+            break;
+        }
+        if (end <= first) {
+            printError("the show ends after " + std::to_string(end) +
+                       " frames, before --from; nothing written");
+            return kExitFault;
+        }
+        options.to = timeline.secondsAt(end);
+    }
+    const FrameRange range = segmentRange({first, end}, *options.segment);
+    if (range.first == range.end) {
+        printError("segment " + std::to_string(options.segment->index) + "/" +
+                   std::to_string(options.segment->count) + " of " + std::to_string(end - first) +
+                   " frames is empty; split into fewer segments");
+        return kExitFault;
+    }
+    first = range.first;
+    end = range.end;
+    return kExitOk;
+}
+
 } // namespace
 
 int runCapture(const ParsedArgs& args) {
     // A parent that ignores SIGCHLD hands that on through exec, and the kernel would then reap
     // ffmpeg itself: its exit status, the only word on whether the MP4 is whole, would be lost.
     std::signal(SIGCHLD, SIG_DFL);
-    const CaptureOptions options{args.positional[0],
-                                 args.text("-o"),
-                                 args.size("--size"),
-                                 args.given("--size"),
-                                 static_cast<unsigned>(args.whole("--fps")),
-                                 args.seconds("--from"),
-                                 args.given("--to") ? args.seconds("--to") : -1.0,
-                                 args.flag("--force")};
+    CaptureOptions options{args.positional[0],
+                           args.text("-o"),
+                           args.size("--size"),
+                           args.given("--size"),
+                           static_cast<unsigned>(args.whole("--fps")),
+                           args.seconds("--from"),
+                           args.given("--to") ? args.seconds("--to") : -1.0,
+                           args.flag("--force"),
+                           std::nullopt};
     if (options.to >= 0.0 && options.to <= options.from)
         return args.usageError("--to must come after --from");
+    if (args.given("--segment")) {
+        options.segment = parseSegmentIndex(args.text("--segment"));
+        if (!options.segment)
+            return args.usageError("bad value '" + args.text("--segment") +
+                                   "' for --segment (K/N, 1 <= K <= N <= " + std::to_string(kMaxSegments) +
+                                   ")");
+    }
     installStopHandlers();
     const Geometry geometry = geometryFor(options);
     const CaptureFormat format{geometry.region.width, geometry.region.height, options.fps};
     const FrameTimeline timeline(options.fps, kToolSampleRate);
-    const std::uint64_t first = timeline.frameAt(options.from);
-    const std::uint64_t end =
+    std::uint64_t first = timeline.frameAt(options.from);
+    std::uint64_t end =
         options.to >= 0.0 ? timeline.frameAt(options.to) : std::numeric_limits<std::uint64_t>::max();
+    if (options.segment) {
+        if (const int status = narrowToSegment(options, timeline, first, end); status != kExitOk)
+            return status;
+    }
     const bool mp4 = endsWithMp4(options.output);
     if (!mp4 && !soundFitsWav(options, timeline, first, end))
         return kExitFault;
@@ -125,8 +173,28 @@ int runCapture(const ParsedArgs& args) {
     ShowSession session;
     if (!session.mount(options.content))
         return kExitFault;
-    std::unique_ptr<CaptureOutput> output = mp4 ? openMp4Output(options.output, format, options.force)
-                                                : openFolderOutput(options.output, format, options.force);
+    std::unique_ptr<CaptureOutput> output;
+    SegmentOutput* segmentOutput = nullptr;
+    if (options.segment) {
+        CaptureFormat pictureOnly = format;
+        pictureOnly.withSound = false;
+        const SegmentManifest manifest{contentIdentity(session.vfs),
+                                       format.width,
+                                       format.height,
+                                       options.fps,
+                                       *options.segment,
+                                       {first, end},
+                                       timeline.firstSample(first),
+                                       timeline.firstSample(end)};
+        auto segment = SegmentOutput::open(mp4 ? openMp4Output(options.output, pictureOnly, options.force)
+                                               : openFolderOutput(options.output, format, options.force),
+                                           options.output, mp4, manifest, options.force);
+        segmentOutput = segment.get();
+        output = std::move(segment);
+    } else {
+        output = mp4 ? openMp4Output(options.output, format, options.force)
+                     : openFolderOutput(options.output, format, options.force);
+    }
     if (!output)
         return kExitFault;
     if (!session.start(geometry.canvasWidth, geometry.canvasHeight))
@@ -159,8 +227,14 @@ int runCapture(const ParsedArgs& args) {
                    " frames, before --from; nothing written");
         return kExitFault;
     }
+    const bool wholeSegment = !interrupted && target.state() == CaptureTarget::State::Done;
+    if (segmentOutput != nullptr && wholeSegment)
+        segmentOutput->markWhole();
     if (!output->finish())
         return kExitFault;
+    if (segmentOutput != nullptr && !wholeSegment && !interrupted)
+        std::fprintf(stderr, "ostrel-tool: note: the show ended before the segment's last frame; it is not "
+                             "offered to join\n");
     if (show != 0 && !interrupted && target.state() != CaptureTarget::State::Done)
         std::fprintf(stderr,
                      "ostrel-tool: note: the script stopped at a command that failed, as the player would\n");

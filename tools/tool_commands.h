@@ -37,6 +37,7 @@ int runRender(const ParsedArgs& args);    // tool_render.cpp
 int runFix(const ParsedArgs& args);       // tool_fix.cpp
 int runCapture(const ParsedArgs& args);   // tool_capture.cpp
 int runNew(const ParsedArgs& args);       // tool_new.cpp
+int runJoin(const ParsedArgs& args);      // tool_join.cpp
 
 // One line "ostrel-tool: message" on standard error.
 void printError(std::string_view message);

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# A capture cut into N segments that GNU parallel runs, here with -j or on other machines with
+# --sshlogin (the datafile goes out, the segments come back, the remote work folder is removed),
+# then joined into one output. Ostrel schedules nothing itself: each segment is one plain
+# "ostrel-tool capture --segment K/N" and every machine computes its own frames from K and N.
+#
+#   scripts/capture-farm.sh [-j JOBS] [--sshlogin LOGIN]... [--ssh COMMAND] [--tool PATH]
+#                           -n N -o OUT DATAFILE [capture options: --size, --fps, --from, --to]
+#
+# OUT ending in .mp4 is an MP4, anything else a folder, as for capture. -j is the number of
+# segments run at once on each machine (default: one per core). --tool names ostrel-tool on every
+# machine (default: ostrel-tool on PATH). --sshlogin and --ssh are GNU parallel's own:
+# "4/user@host" runs four segments at once on host; ":" is this machine. The segments are made in a
+# folder beside OUT, which goes once the join is done.
+set -euo pipefail
+
+usage() {
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+}
+
+jobs=
+segments=
+output=
+tool=ostrel-tool
+ssh_command=
+logins=()
+while (($# > 0)); do
+    case $1 in
+    -j) jobs=${2:?-j needs a number}; shift 2 ;;
+    -n) segments=${2:?-n needs a number}; shift 2 ;;
+    -o) output=${2:?-o needs a name}; shift 2 ;;
+    --tool) tool=${2:?--tool needs a path}; shift 2 ;;
+    --sshlogin) logins+=(--sshlogin "${2:?--sshlogin needs a login}"); shift 2 ;;
+    --ssh) ssh_command=${2:?--ssh needs a command}; shift 2 ;;
+    -h | --help) usage ;;
+    -*) echo "capture-farm: unknown option $1" >&2; usage ;;
+    *) break ;;
+    esac
+done
+(($# >= 1)) || usage
+[[ -n "$output" ]] || { echo "capture-farm: missing -o OUT" >&2; usage; }
+[[ "$segments" =~ ^[1-9][0-9]*$ ]] || { echo "capture-farm: -n takes a whole number from 1" >&2; exit 2; }
+[[ -z "$jobs" || "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "capture-farm: -j takes a whole number from 1" >&2; exit 2; }
+datafile=$1
+shift
+command -v parallel >/dev/null || { echo "capture-farm: GNU parallel is not installed (Debian package parallel)" >&2; exit 1; }
+[[ -f "$datafile" ]] || { echo "capture-farm: $datafile is not a datafile" >&2; exit 1; }
+[[ -e "$output" ]] && { echo "capture-farm: $output already exists" >&2; exit 1; }
+
+output=$(realpath -m -- "$output")
+# The segments run inside the work folder: a tool named by a path is named from the root.
+[[ "$tool" == */* ]] && tool=$(realpath -- "$tool")
+work=$(mktemp -d "$(dirname -- "$output")/.capture-farm.XXXXXX")
+trap 'rm -rf -- "$work"' EXIT
+# The segments' commands see the datafile under one plain name in the work folder, here and on every
+# remote machine, whatever its own name holds.
+ln -- "$datafile" "$work/show.dat" 2>/dev/null || cp -- "$datafile" "$work/show.dat"
+
+shopt -s nocasematch
+if [[ "$output" == *.mp4 ]]; then
+    segment='seg-{}.mp4'
+    returns=(--return 'seg-{}.mp4' --return 'seg-{}.mp4.wav' --return 'seg-{}.mp4.segment.txt')
+else
+    segment='seg-{}'
+    returns=(--return 'seg-{}')
+fi
+shopt -u nocasematch
+
+# Without -j, parallel runs as many jobs on each machine as it has cores, or as its "N/" login says.
+parallel_options=()
+[[ -n "$jobs" ]] && parallel_options+=(-j "$jobs")
+if ((${#logins[@]} > 0)); then
+    parallel_options+=("${logins[@]}" --workdir ... --transferfile show.dat "${returns[@]}" --cleanup)
+    [[ -n "$ssh_command" ]] && parallel_options+=(--ssh "$ssh_command")
+fi
+# -q quotes every word of the command, so no option or name is read by a shell on the way.
+(cd "$work" && parallel -q --halt now,fail=1 "${parallel_options[@]}" \
+    "$tool" capture show.dat -o "$segment" --segment "{}/$segments" "$@" ::: $(seq "$segments")) ||
+    { echo "capture-farm: a segment failed (its message is above)" >&2; exit 1; }
+
+parts=()
+for k in $(seq "$segments"); do
+    parts+=("$work/${segment//\{\}/$k}")
+done
+"$tool" join "${parts[@]}" -o "$output"

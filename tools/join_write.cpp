@@ -1,0 +1,206 @@
+#include "tools/join_write.h"
+
+#include "platform/wav_reader.h"
+#include "platform/wav_writer.h"
+#include "tools/capture_output.h"
+#include "tools/capture_segment_output.h"
+#include "tools/tool_commands.h"
+#include "tools/tool_sound.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ostrel::tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary that goes away unless it was given its final name.
+class Temporary {
+  public:
+    explicit Temporary(std::string path) : path_(std::move(path)) {}
+    ~Temporary() {
+        if (!path_.empty()) {
+            std::error_code error;
+            fs::remove_all(path_, error);
+        }
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    const std::string& path() const { return path_; }
+    bool empty() const { return path_.empty(); }
+    void keep() { path_.clear(); }
+
+  private:
+    std::string path_;
+};
+
+// The segments' samples one after the other into a new WAV at path.
+bool joinSound(const std::vector<SegmentOnDisk>& segments, bool mp4, const std::string& path, int fd) {
+    std::string error;
+    std::unique_ptr<WavWriter> joined = WavWriter::onDescriptor(fd, kToolChannels, kToolSampleRate, error);
+    if (!joined) {
+        printError("cannot write " + path + ": " + error);
+        return false;
+    }
+    std::vector<std::int16_t> block(4096 * kToolChannels);
+    for (const SegmentOnDisk& segment : segments) {
+        const std::string soundPath = segmentSoundPath(segment.path, mp4);
+        const std::unique_ptr<WavReader> sound = WavReader::open(soundPath, error);
+        if (!sound) {
+            printError("cannot read " + soundPath + ": " + error);
+            return false;
+        }
+        std::uint64_t copied = 0;
+        while (const std::size_t frames = sound->read(block)) {
+            if (!joined->write({block.data(), frames * kToolChannels})) {
+                printError("cannot write " + path + ": " + joined->error());
+                return false;
+            }
+            copied += frames;
+        }
+        // The file was checked before; one that changed since is caught here.
+        if (copied != segment.manifest.endSample - segment.manifest.firstSample) {
+            printError("cannot read " + soundPath + " whole" +
+                       (sound->error().empty() ? "" : ": " + sound->error()));
+            return false;
+        }
+    }
+    if (!joined->close()) {
+        printError("cannot write " + path + ": " + joined->error());
+        return false;
+    }
+    return true;
+}
+
+bool createSound(const std::vector<SegmentOnDisk>& segments, bool mp4, const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        printError("cannot create " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    return joinSound(segments, mp4, path, fd);
+}
+
+// A path inside single quotes as ffmpeg's concat list reads it: a quote ends the quoting, is
+// escaped, and the quoting starts again, so no name can add a line or a directive of its own.
+std::string quotedForConcat(const std::string& path) {
+    std::string quoted = "'";
+    for (const char c : path) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+bool runFfmpeg(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int result = ::posix_spawnp(&child, "ffmpeg", nullptr, nullptr, argv.data(), environ);
+    if (result != 0) {
+        printError(std::string("cannot start ffmpeg (Debian package ffmpeg): ") + std::strerror(result));
+        return false;
+    }
+    int status = 0;
+    pid_t ended;
+    while ((ended = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (ended != child) {
+        printError(std::string("cannot learn how ffmpeg ended: ") + std::strerror(errno));
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        printError("ffmpeg failed to join the segments (its message is above)");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool joinFolders(const std::vector<SegmentOnDisk>& segments, const std::string& output) {
+    Temporary folder(createTemporary(output, TemporaryKind::Folder));
+    if (folder.empty())
+        return false;
+    unsigned next = 0;
+    char name[32];
+    for (const SegmentOnDisk& segment : segments) {
+        const std::uint64_t frames = segment.manifest.frames.end - segment.manifest.frames.first;
+        for (std::uint64_t i = 0; i < frames; ++i) {
+            std::snprintf(name, sizeof name, "/frame%05llu.png", static_cast<unsigned long long>(i));
+            const std::string from = segment.path + name;
+            std::snprintf(name, sizeof name, "/frame%05u.png", next++);
+            std::error_code error;
+            if (!fs::copy_file(from, folder.path() + name, error)) {
+                printError("cannot copy " + from + ": " + error.message());
+                return false;
+            }
+        }
+    }
+    if (!createSound(segments, false, folder.path() + "/sound.wav"))
+        return false;
+    if (!moveIntoPlace(folder.path(), output, false))
+        return false;
+    folder.keep();
+    return true;
+}
+
+bool joinMp4s(const std::vector<SegmentOnDisk>& segments, const std::string& output) {
+    Temporary video(createTemporary(output, TemporaryKind::File));
+    if (video.empty())
+        return false;
+    Temporary list(createTemporary(output + ".list", TemporaryKind::File));
+    if (list.empty())
+        return false;
+    Temporary sound(createTemporary(output + ".wav", TemporaryKind::File));
+    if (sound.empty() || !createSound(segments, true, sound.path()))
+        return false;
+    std::string lines = "ffconcat version 1.0\n";
+    for (const SegmentOnDisk& segment : segments) {
+        lines += "file " + quotedForConcat(fs::absolute(segment.path).string()) + "\n";
+        // The file's own duration is rounded to milliseconds in the MP4 header: each seam would
+        // shift the next segment's frames by up to a millisecond. Its frames' exact length, in the
+        // microseconds the list takes, rounds back to the very tick.
+        const SegmentManifest& m = segment.manifest;
+        const std::uint64_t micros = ((m.frames.end - m.frames.first) * 2000000 / m.framesPerSecond + 1) / 2;
+        char duration[48];
+        std::snprintf(duration, sizeof duration, "duration %llu.%06llu\n",
+                      static_cast<unsigned long long>(micros / 1000000),
+                      static_cast<unsigned long long>(micros % 1000000));
+        lines += duration;
+    }
+    if (!writeFile(list.path(), {reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size()}, true))
+        return false;
+    // The picture is copied as the segments hold it: each starts with a key frame and all were
+    // encoded with one set of settings. The sound is encoded here, once, from the exact samples.
+    if (!runFfmpeg(
+            {"ffmpeg",     "-nostdin", "-hide_banner", "-loglevel", "error",     "-f",         "concat",
+             "-safe",      "0",        "-i",           list.path(), "-f",        "wav",        "-i",
+             sound.path(), "-map",     "0:v",          "-map",      "1:a",       "-c:v",       "copy",
+             "-c:a",       "aac",      "-b:a",         "192k",      "-movflags", "+faststart", "-fflags",
+             "+bitexact",  "-f",       "mp4",          "-y",        video.path()}))
+        return false;
+    if (!moveIntoPlace(video.path(), output, false)) {
+        video.keep();
+        return false;
+    }
+    video.keep();
+    return true;
+}
+
+} // namespace ostrel::tool
