@@ -79,6 +79,23 @@ inline LwsWriter sceneWithPlate(bool plate = true) {
     return scene;
 }
 
+// A green square of edge 0.1 at the origin, in the x-y plane, drawn unlit from both sides.
+inline std::vector<std::uint8_t> dotObject() {
+    lwo::SurfaceDesc paint;
+    paint.name = "Dot";
+    paint.color = Vector3{0.0f, 1.0f, 0.0f};
+    paint.values = {{"DIFF", 1.0f, 0}};
+    paint.sidedness = 3;
+    LwoWriter writer;
+    writer.tags({"Dot"})
+        .layer(0, "dot")
+        .points({{-0.05f, -0.05f, 0}, {0.05f, -0.05f, 0}, {0.05f, 0.05f, 0}, {-0.05f, 0.05f, 0}})
+        .triangles({{0, 1, 2}, {0, 2, 3}})
+        .polygonTags({{0, 0}, {1, 0}})
+        .surface(paint);
+    return writer.finish();
+}
+
 inline void addCamera(LwsWriter& scene) {
     scene.camera("Camera")
         .motionHeader("CameraMotion", 6)

@@ -15,6 +15,7 @@ namespace ostrel {
 namespace {
 
 using test::ActorsTest;
+using test::dotObject;
 using test::Frame;
 using test::kBlack;
 using test::kTolerance;
@@ -47,23 +48,6 @@ std::vector<Particle> expectedParticles(Lcg& random, std::uint32_t count, const 
         p.timeOffset = static_cast<float>(random.draw() % period);
     }
     return particles;
-}
-
-// A green square of edge 0.1 at the origin, in the x-y plane, drawn unlit.
-std::vector<std::uint8_t> dotObject() {
-    lwo::SurfaceDesc paint;
-    paint.name = "Dot";
-    paint.color = Vector3{0.0f, 1.0f, 0.0f};
-    paint.values = {{"DIFF", 1.0f, 0}};
-    paint.sidedness = 3;
-    LwoWriter writer;
-    writer.tags({"Dot"})
-        .layer(0, "dot")
-        .points({{-0.05f, -0.05f, 0}, {0.05f, -0.05f, 0}, {0.05f, 0.05f, 0}, {-0.05f, 0.05f, 0}})
-        .triangles({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface(paint);
-    return writer.finish();
 }
 
 // A sub-scene of the dot alone, standing still, with this preview range.

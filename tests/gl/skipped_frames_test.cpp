@@ -18,24 +18,8 @@
 namespace ostrel {
 namespace {
 
+using test::dotObject;
 using test::Frame;
-
-// A green square of edge 0.1 at the origin, drawn unlit from both sides.
-std::vector<std::uint8_t> dotObject() {
-    lwo::SurfaceDesc paint;
-    paint.name = "Dot";
-    paint.color = Vector3{0.0f, 1.0f, 0.0f};
-    paint.values = {{"DIFF", 1.0f, 0}};
-    paint.sidedness = 3;
-    LwoWriter writer;
-    writer.tags({"Dot"})
-        .layer(0, "dot")
-        .points({{-0.05f, -0.05f, 0}, {0.05f, -0.05f, 0}, {0.05f, 0.05f, 0}, {-0.05f, 0.05f, 0}})
-        .triangles({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface(paint);
-    return writer.finish();
-}
 
 // A null whose channels hold value from time 0 and then, stepped, switch to later at the given frame.
 void addSwitchingNull(LwsWriter& scene, const std::string& line, int channel, float value, float later,
