@@ -30,6 +30,19 @@ std::string sdlProblem() {
     return driver != nullptr ? std::string(driver) + ": " + SDL_GetError() : std::string(SDL_GetError());
 }
 
+// Held keys repeat; only a pause toggled by a held Space would flicker, so its repeats are dropped,
+// while a held "." steps on frame by frame.
+WindowEvent previewKey(const SDL_KeyboardEvent& key) {
+    switch (key.keysym.sym) {
+    case SDLK_SPACE:
+        return key.repeat != 0 ? WindowEvent::Other : WindowEvent::Pause;
+    case SDLK_PERIOD:
+        return WindowEvent::Step;
+    default:
+        return WindowEvent::Other;
+    }
+}
+
 } // namespace
 
 PlatformWindow::~PlatformWindow() {
@@ -99,7 +112,9 @@ WindowEvent PlatformWindow::nextEvent(int timeoutMs) {
         return WindowEvent::None;
     switch (event.type) {
     case SDL_KEYDOWN:
-        return event.key.keysym.sym == SDLK_ESCAPE ? WindowEvent::Escape : WindowEvent::Other;
+        if (event.key.keysym.sym == SDLK_ESCAPE)
+            return WindowEvent::Escape;
+        return previewKeys_ ? previewKey(event.key) : WindowEvent::Other;
     case SDL_QUIT:
         return WindowEvent::CloseRequest;
     case SDL_WINDOWEVENT:
@@ -159,6 +174,7 @@ void PlatformWindow::releaseContext() {
     if (context_ == nullptr)
         return;
     canvas_.release();
+    held_.clear();
     SDL_GL_MakeCurrent(window_, nullptr);
     // SDL keeps the current context in storage of the calling thread and frees that by itself only
     // for threads it started; this is the demo thread's last SDL call.
@@ -231,6 +247,15 @@ void PlatformWindow::swap() {
     SDL_GL_SwapWindow(window_);
     updateCanvas();
     canvas_.resumeAfterSwap();
+}
+
+void PlatformWindow::holdPicture() {
+    held_.take(canvasWidth_, canvasHeight_);
+}
+
+void PlatformWindow::swapHeld() {
+    held_.draw();
+    swap();
 }
 
 void PlatformWindow::updateCanvas() {

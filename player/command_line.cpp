@@ -45,6 +45,8 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
             options.frameTimes = argv[++i];
         } else if (argument == "--verbose") {
             options.verbose = true;
+        } else if (argument == "--dev") {
+            options.dev = true;
         } else if (argument == "--from") {
             if (i + 1 >= argc || !parseShowSeconds(argv[++i], options.from))
                 return bad("--from needs a show time in seconds, 0 to 86400");
@@ -68,7 +70,7 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
 }
 
 const char* playerUsage() {
-    return "usage: ostrel [--setup] [--windowed] [--datafile PATH] [--from S] [--startup-times]\n"
+    return "usage: ostrel [--setup] [--windowed] [--datafile PATH] [--from S] [--dev] [--startup-times]\n"
            "             [--frame-times FILE] [--verbose]\n"
            "\n"
            "Plays the show in ZUVEDER.DAT (from the working directory, else from beside the program).\n"
@@ -79,6 +81,8 @@ const char* playerUsage() {
            "  --datafile PATH  play this datafile, or a folder holding the show's files unpacked\n"
            "  --from S         start the show at S seconds of show time (as a capture counts them):\n"
            "                   the loading screen, then the frame at S with the music in place\n"
+           "  --dev            the show maker's keys: Space pauses and resumes picture and music,\n"
+           "                   \".\" steps one frame (1/30 s) while paused\n"
            "  --startup-times  print how long the first frame of the loading screen and of the show\n"
            "                   took from the start of the process (on stderr)\n"
            "  --frame-times FILE  write one line per presented frame to FILE: the show time (clock\n"

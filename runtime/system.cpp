@@ -19,6 +19,9 @@ namespace ostrel {
 namespace {
 // Atomic: the stop-signal watcher reads it from its own thread.
 std::atomic<System*> currentSystem = nullptr;
+
+// A step while paused moves the show on by one frame of a capture.
+constexpr unsigned kPreviewStepRate = 30;
 } // namespace
 
 System* System::current() {
@@ -89,6 +92,13 @@ void System::handleEvent(WindowEvent event) {
     switch (event) {
     case WindowEvent::Escape:
         flags_.fetch_or(kEscapePressed);
+        break;
+    case WindowEvent::Pause:
+        paused_.store(!paused_.load());
+        break;
+    case WindowEvent::Step:
+        if (paused_.load())
+            stepsWanted_.fetch_add(1);
         break;
     case WindowEvent::CloseRequest:
         flags_.fetch_or(kCloseRequested);
@@ -201,13 +211,18 @@ bool System::drawingLoadingScreen() const {
 }
 
 void System::Flip(bool loadingScreen) {
+    const float shownAt = clock_.GetTime();
     clock_.Tick();
     if (frameTarget_ != nullptr) {
         frameTarget_->present();
         return;
     }
     if (!seeking()) {
-        window_.swap();
+        // A loading screen is not the show: it is not held.
+        if (paused_.load() && !loadingScreen)
+            holdWhilePaused(shownAt);
+        else
+            window_.swap();
         return;
     }
     const std::uint64_t frame = seekPresented_++;
@@ -227,6 +242,29 @@ void System::Flip(bool loadingScreen) {
     // The first frame not shown holds the sound; every one after it moves the held music on.
     sound_.holdForSeek();
     sound_.advanceHeld(1.0 / seekFrameRate_);
+}
+
+void System::holdWhilePaused(float shownAt) {
+    window_.holdPicture();
+    window_.swap();
+    sound_.holdForSeek();
+    const auto redraw = std::chrono::microseconds(1000000 / kPreviewStepRate);
+    while (paused_.load() && flags_.load() == 0) {
+        unsigned steps = stepsWanted_.load();
+        if (steps > 0 && stepsWanted_.compare_exchange_strong(steps, steps - 1)) {
+            // The next frame is drawn exactly one step on; the hold stays, and the music moves with it.
+            const double units = 1000.0 / kPreviewStepRate / clock_.msPerFrame();
+            clock_.SetTime(static_cast<float>(static_cast<double>(shownAt) + units));
+            sound_.advanceHeld(1.0 / kPreviewStepRate);
+            return;
+        }
+        std::this_thread::sleep_for(redraw);
+        window_.swapHeld();
+    }
+    stepsWanted_.store(0);
+    sound_.releaseSeekHold();
+    // The time spent paused is not show time.
+    clock_.advanceByFrames(0);
 }
 
 void System::Sleep(std::uint32_t milliseconds) {

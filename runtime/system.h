@@ -38,6 +38,9 @@ class System {
     // Main thread. 0 on success; 1 when the window or the sound cannot be started.
     int Init(const char* title, const EngineConfig& config);
     void SetFrameRate(unsigned frames) { clock_.SetFrameRate(frames); }
+    // Main thread, before Run: the show maker's preview. Space pauses and resumes picture and
+    // music, "." steps one frame while paused (see holdWhilePaused).
+    void enablePreview() { window_.enablePreviewKeys(); }
     // Main thread: starts the demo thread and pumps window events until it has ended.
     int Run(DemoRoutine demoMain, DoneRoutine done);
     void Done();
@@ -94,6 +97,10 @@ class System {
   private:
     void demoThread();
     void handleEvent(WindowEvent event);
+    // Demo thread, in Flip: presents the frame drawn at shownAt and, while the preview is paused,
+    // keeps it on the screen with the clock stopped and the sound held; a step lets exactly one
+    // frame of 1/kPreviewStepRate s through.
+    void holdWhilePaused(float shownAt);
     // Main thread, between events: ends the process when a stop signal has arrived.
     void pollStopSignal();
 
@@ -108,6 +115,8 @@ class System {
     RandomSequence random_;
     std::atomic<int> stopSignal_{0};
     std::atomic<bool> endingForSignal_{false};
+    std::atomic<bool> paused_{false};
+    std::atomic<unsigned> stepsWanted_{0};
     void endSeek();
 
     FrameTarget* frameTarget_ = nullptr;

@@ -43,6 +43,8 @@ TEST(PlayerOptionsTest, OptionsAddToThePlay) {
     EXPECT_EQ(parse({}).from, 0.0);
     EXPECT_EQ(parse({"--from", "150"}).from, 150.0);
     EXPECT_EQ(parse({"--from", "12.5", "--windowed"}).from, 12.5);
+    EXPECT_TRUE(parse({"--windowed", "--dev"}).dev);
+    EXPECT_FALSE(options.dev);
 }
 
 // The kernel's start of the process lies before the clock's own start (taken while the program's
