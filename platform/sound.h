@@ -43,6 +43,9 @@ class SoundSystem {
     void releaseSeekHold() { mixer_.release(); }
     // Releases the device and everything loaded.
     void free();
+    // Forgets every music and sample, the device kept: the preview's jump runs the script's sound
+    // afresh, and what the ended run loaded must fall silent with it.
+    void removeAll() { mixer_.removeAll(); }
 
     // Playback. Handles are never 0; 0 means "nothing" and every call accepts it and does nothing.
     // A tracker module from memory (the bytes are copied); 0 when it is rejected.

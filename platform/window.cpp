@@ -38,6 +38,16 @@ WindowEvent previewKey(const SDL_KeyboardEvent& key) {
         return key.repeat != 0 ? WindowEvent::Other : WindowEvent::Pause;
     case SDLK_PERIOD:
         return WindowEvent::Step;
+    case SDLK_LEFT:
+        return WindowEvent::JumpBack;
+    case SDLK_RIGHT:
+        return WindowEvent::JumpForward;
+    case SDLK_PAGEUP:
+        return WindowEvent::JumpBackFar;
+    case SDLK_PAGEDOWN:
+        return WindowEvent::JumpForwardFar;
+    case SDLK_HOME:
+        return WindowEvent::JumpToStart;
     default:
         return WindowEvent::Other;
     }

@@ -20,9 +20,21 @@ struct SDL_Window;
 
 namespace ostrel {
 
-// Pause and Step are the preview's keys, reported only after enablePreviewKeys; before it they
-// are Other, like every key but Escape.
-enum class WindowEvent { None, Escape, CloseRequest, Pause, Step, Other };
+// Pause, Step and the jumps are the preview's keys, reported only after enablePreviewKeys; before
+// it they are Other, like every key but Escape.
+enum class WindowEvent {
+    None,
+    Escape,
+    CloseRequest,
+    Pause,
+    Step,
+    JumpBack,
+    JumpForward,
+    JumpBackFar,
+    JumpForwardFar,
+    JumpToStart,
+    Other
+};
 
 class PlatformWindow {
   public:
@@ -39,7 +51,7 @@ class PlatformWindow {
 
     // Main thread: the next pending event, or None after waiting up to timeoutMs for one.
     WindowEvent nextEvent(int timeoutMs);
-    // Main thread, before events are read: the show maker's keys (pause, step) are reported.
+    // Main thread, before events are read: the show maker's keys (pause, step, jumps) are reported.
     void enablePreviewKeys() { previewKeys_ = true; }
     // Main thread: runs what the demo thread queued.
     void runPendingTasks();

@@ -16,7 +16,7 @@ struct PlayerOptions {
     std::string frameTimes;    // --frame-times FILE: one line per presented frame; empty for none
     bool verbose = false;      // --verbose: the engine's diagnostics and why the script stopped, on stderr
     double from = 0.0;         // --from S: the show starts at S seconds of show time
-    bool dev = false;          // --dev: the show maker's keys (pause, step)
+    bool dev = false;          // --dev: the show maker's keys (pause, step, jumps)
     std::string problem;       // BadUsage: what was wrong, one line
 };
 

@@ -5,6 +5,8 @@
 #include "runtime/debug_log.h"
 #include "runtime/display.h"
 #include "runtime/frame_target.h"
+#include "runtime/frame_timeline.h"
+#include "runtime/preview_jump.h"
 #include "runtime/stop_signals.h"
 
 #include <GL/gl.h>
@@ -100,6 +102,21 @@ void System::handleEvent(WindowEvent event) {
         if (paused_.load())
             stepsWanted_.fetch_add(1);
         break;
+    case WindowEvent::JumpBack:
+        requestJump(jumpTarget(previewNow(), PreviewJump::BackSecond));
+        break;
+    case WindowEvent::JumpForward:
+        requestJump(jumpTarget(previewNow(), PreviewJump::ForwardSecond));
+        break;
+    case WindowEvent::JumpBackFar:
+        requestJump(jumpTarget(previewNow(), PreviewJump::BackTen));
+        break;
+    case WindowEvent::JumpForwardFar:
+        requestJump(jumpTarget(previewNow(), PreviewJump::ForwardTen));
+        break;
+    case WindowEvent::JumpToStart:
+        requestJump(jumpTarget(previewNow(), PreviewJump::Start));
+        break;
     case WindowEvent::CloseRequest:
         flags_.fetch_or(kCloseRequested);
         // The close is held until the demo thread has finished the script and released the
@@ -113,6 +130,42 @@ void System::handleEvent(WindowEvent event) {
     default:
         break;
     }
+}
+
+void System::requestJump(double target) {
+    // Once the script has ended there is no run left to repeat.
+    if ((flags_.load() & kDemoEnded) != 0)
+        return;
+    const FrameTimeline timeline(kPreviewStepRate, static_cast<std::uint32_t>(config_.sampleRate));
+    jumpFrame_.store(timeline.frameAt(target));
+    jumping_.store(true);
+    flags_.fetch_or(kJumpRequested);
+}
+
+double System::previewNow() const {
+    // Keys pressed again before a jump has landed count from where it lands.
+    if (jumping_.load())
+        return static_cast<double>(jumpFrame_.load()) / kPreviewStepRate;
+    return showSeconds();
+}
+
+bool System::takeJump() {
+    if ((flags_.load() & kJumpRequested) == 0)
+        return false;
+    // Escape or a close request that came with the jump still ends the show.
+    if ((flags_.load() & (kEscapePressed | kCloseRequested)) != 0)
+        return false;
+    flags_.fetch_and(~kJumpRequested);
+    seekEnd_ = 0;
+    sound_.releaseSeekHold();
+    sound_.removeAll();
+    clock_.SetTime(0.0f);
+    clock_.advanceByFrames(0);
+    showSeconds_.store(0.0);
+    seekTo(jumpFrame_.load(), kPreviewStepRate, false);
+    if (!seeking())
+        jumping_.store(false); // the start of the show: nothing to seek
+    return true;
 }
 
 void System::pollStopSignal() {
@@ -194,6 +247,7 @@ void System::seekTo(std::uint64_t frame, unsigned framesPerSecond, bool showLoad
 
 void System::endSeek() {
     seekEnd_ = 0;
+    jumping_.store(false);
     clock_.advanceByFrames(0);
     sound_.releaseSeekHold();
 }
@@ -218,6 +272,11 @@ void System::Flip(bool loadingScreen) {
         return;
     }
     if (!seeking()) {
+        // The loads before a real-time loading-screen frame take no show time in a capture.
+        const double step =
+            loadingScreen ? 1.0 / kPreviewStepRate
+                          : static_cast<double>(clock_.GetTime() - shownAt) * clock_.msPerFrame() / 1000.0;
+        showSeconds_.store(showSeconds_.load() + step);
         // A loading screen is not the show: it is not held.
         if (paused_.load() && !loadingScreen)
             holdWhilePaused(shownAt);
@@ -226,7 +285,14 @@ void System::Flip(bool loadingScreen) {
         return;
     }
     const std::uint64_t frame = seekPresented_++;
+    showSeconds_.store(static_cast<double>(seekPresented_) / seekFrameRate_);
     if (frame >= seekEnd_) {
+        if (paused_.load() && !loadingScreen) {
+            // A jump while paused lands paused.
+            endSeek();
+            holdWhilePaused(shownAt);
+            return;
+        }
         window_.swap();
         endSeek();
         return;
@@ -270,17 +336,28 @@ void System::holdWhilePaused(float shownAt) {
 void System::Sleep(std::uint32_t milliseconds) {
     const unsigned rate = frameTarget_ != nullptr ? targetFrameRate_ : seekFrameRate_;
     if (frameTarget_ == nullptr && !seeking()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        sleepUnlessJumping(std::chrono::milliseconds(milliseconds));
         return;
     }
     const std::uint64_t frames = (std::uint64_t{milliseconds} * rate + 999) / 1000;
     for (std::uint64_t i = 0; i < frames; ++i) {
         // A seek that ends inside the wait leaves the rest of it to real time.
         if (frameTarget_ == nullptr && !seeking()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds((frames - i) * 1000 / rate));
+            sleepUnlessJumping(std::chrono::milliseconds((frames - i) * 1000 / rate));
             return;
         }
         Flip();
+    }
+}
+
+void System::sleepUnlessJumping(std::chrono::microseconds duration) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    constexpr auto slice = std::chrono::milliseconds(10);
+    while ((flags_.load() & kJumpRequested) == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            return;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, slice));
     }
 }
 

@@ -39,8 +39,17 @@ class System {
     int Init(const char* title, const EngineConfig& config);
     void SetFrameRate(unsigned frames) { clock_.SetFrameRate(frames); }
     // Main thread, before Run: the show maker's preview. Space pauses and resumes picture and
-    // music, "." steps one frame while paused (see holdWhilePaused).
+    // music, "." steps one frame while paused (see holdWhilePaused), and the jump keys end the
+    // script run in progress so that it is run again to another show time (see takeJump).
     void enablePreview() { window_.enablePreviewKeys(); }
+    // Demo thread, after a script run has ended: false when no jump ended it. Else the next run
+    // is set up to seek to the jump's target without showing the loading screen: the clock back
+    // at 0, the flag cleared.
+    bool takeJump();
+    // The show time of the frame being made, in seconds as a capture counts them: loading-screen
+    // frames and the frames of a seek count one fixed step each, the loads between them nothing;
+    // show frames count the clock's advance.
+    double showSeconds() const { return showSeconds_.load(); }
     // Main thread: starts the demo thread and pumps window events until it has ended.
     int Run(DemoRoutine demoMain, DoneRoutine done);
     void Done();
@@ -101,6 +110,12 @@ class System {
     // keeps it on the screen with the clock stopped and the sound held; a step lets exactly one
     // frame of 1/kPreviewStepRate s through.
     void holdWhilePaused(float shownAt);
+    // Main thread: ends the running script run for a run to target seconds of show time.
+    void requestJump(double target);
+    // Main thread: the show time the jump keys count from.
+    double previewNow() const;
+    // Sleeps in real time, cut short when a jump is asked for.
+    void sleepUnlessJumping(std::chrono::microseconds duration);
     // Main thread, between events: ends the process when a stop signal has arrived.
     void pollStopSignal();
 
@@ -117,6 +132,9 @@ class System {
     std::atomic<bool> endingForSignal_{false};
     std::atomic<bool> paused_{false};
     std::atomic<unsigned> stepsWanted_{0};
+    std::atomic<double> showSeconds_{0.0};
+    std::atomic<std::uint64_t> jumpFrame_{0};
+    std::atomic<bool> jumping_{false}; // from a jump's request until its frame is shown
     void endSeek();
 
     FrameTarget* frameTarget_ = nullptr;

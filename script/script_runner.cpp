@@ -50,6 +50,9 @@ bool RunScript(ScriptContext& context, std::string_view fileName, std::span<cons
     const std::vector<std::uint8_t> text(file->data.begin(), file->data.begin() + file->size);
     const std::string name = file->name;
     return forEachScriptLine(text, [&](std::string_view line) {
+        // The preview's jump runs the script again from its top: nothing after this line is wanted.
+        if (context.flags != nullptr && (context.flags->load() & kJumpRequested) != 0)
+            return false;
         if (runScriptLine(context, line, commands))
             return true;
         reportScriptStop(context, name, text, line);

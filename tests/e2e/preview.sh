@@ -73,3 +73,41 @@ hold_for 1000 "$green_right"
 press Escape
 wait_player 10
 echo "ok: 70 steps stayed in the red, 100 reached the green and held it"
+
+# Jumps, on red to 2.97 s and green to 19.8 s: both scenes hold still, so the frame a jump lands on
+# is the capture's frame there whatever the real clock did. Paused first, so each jump lands paused
+# and its frame stays to be read.
+pack_script $'LOAD scene_red.lws 0\nLOAD scene_green.lws 1\nRESETTIMER\nPLAY 0 0 0 90 1\nPLAY 1 90 0 510 1'
+"$OSTREL_TOOL" capture "$work/run/ZUVEDER.DAT" -o "$work/capture" --from 4 --to 4.1 --force >/dev/null 2>&1 ||
+    fail "capture --from 4 failed"
+want=$("$COMPARE_CAPTURE" pixels "$work/capture/frame00000.png" "${points[@]}")
+[[ "$(picture_of_words $want)" == "$green_right" ]] || fail "the capture at 4 s shows $want"
+case=jumps
+start_player --windowed --dev
+window=$(player_window) || fail "jumps: no player window appeared"
+wait_for_picture "$window" "$red_left" 10 "$black"
+press space
+# Four seconds on from under a second in: inside the green.
+press Right Right Right Right
+wait_for_picture "$window" "$green_right" 5 "$red_left"
+hold_for 1000 "$green_right"
+seen=$("$SAMPLE_PIXELS" "$window" "${points[@]}")
+[[ "$seen" == "$want" ]] || fail "jumps: the player shows $seen where the capture at 4 s has $want"
+# Back two seconds (the script runs again from its top): inside the red again, and held.
+press Left Left
+wait_for_picture "$window" "$red_left" 5 "$green_right"
+hold_for 1000 "$red_left"
+# Ten on, then Home: the green, then the red of the show's start.
+press Next
+wait_for_picture "$window" "$green_right" 5 "$red_left"
+press Home
+wait_for_picture "$window" "$red_left" 5 "$green_right"
+# Resumed at the start, the red plays its full window again.
+press space
+resumed_ms=$(now_ms)
+wait_for_picture "$window" "$green_right" 10 "$red_left"
+((seen_ms - resumed_ms >= 2500)) || fail "jumps: green $((seen_ms - resumed_ms)) ms after resuming at the start"
+press Escape
+wait_player 10
+((status == 0)) || fail "jumps: exit code $status"
+echo "ok: jumps landed on the capture's frame at 4 s, back into the red, on and home"
