@@ -7,10 +7,12 @@
 #include "runtime/frame_target.h"
 #include "runtime/frame_timeline.h"
 #include "runtime/preview_jump.h"
+#include "runtime/startup_times.h"
 #include "runtime/stop_signals.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -139,6 +141,7 @@ void System::requestJump(double target) {
     const FrameTimeline timeline(kPreviewStepRate, static_cast<std::uint32_t>(config_.sampleRate));
     jumpFrame_.store(timeline.frameAt(target));
     jumping_.store(true);
+    noteJumpAsked();
     flags_.fetch_or(kJumpRequested);
 }
 
@@ -272,10 +275,11 @@ void System::Flip(bool loadingScreen) {
         return;
     }
     if (!seeking()) {
-        // The loads before a real-time loading-screen frame take no show time in a capture.
-        const double step =
-            loadingScreen ? 1.0 / kPreviewStepRate
-                          : static_cast<double>(clock_.GetTime() - shownAt) * clock_.msPerFrame() / 1000.0;
+        // A capture steps every loading-screen frame by 1/30 s and the loads between them take
+        // nothing: a real-time loading-screen frame counts what passed, but never more than a step.
+        double step = static_cast<double>(clock_.GetTime() - shownAt) * clock_.msPerFrame() / 1000.0;
+        if (loadingScreen)
+            step = std::min(step, 1.0 / kPreviewStepRate);
         showSeconds_.store(showSeconds_.load() + step);
         // A loading screen is not the show: it is not held.
         if (paused_.load() && !loadingScreen)
