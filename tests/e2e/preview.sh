@@ -43,7 +43,9 @@ for case in paused plain; do
         press space
         resumed_ms=$(now_ms)
         wait_for_picture "$window" "$green_right" 10 "$red_left"
-        ((seen_ms - resumed_ms >= 1500)) ||
+        # About 2 s of red were left, less however long the key took to arrive; a clock that ran on
+        # through the pause would have ended the red before the second Space.
+        ((seen_ms - resumed_ms >= 1000)) ||
             fail "paused: green $((seen_ms - resumed_ms)) ms after resuming, the red window had about 2 s left"
         echo "ok: paused 5 s, green $((seen_ms - resumed_ms)) ms after resuming"
     else
