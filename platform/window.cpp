@@ -48,6 +48,12 @@ WindowEvent previewKey(const SDL_KeyboardEvent& key) {
         return WindowEvent::JumpForwardFar;
     case SDLK_HOME:
         return WindowEvent::JumpToStart;
+    case SDLK_LEFTBRACKET:
+        return WindowEvent::LoopStart;
+    case SDLK_RIGHTBRACKET:
+        return WindowEvent::LoopEnd;
+    case SDLK_BACKSLASH:
+        return WindowEvent::LoopClear;
     default:
         return WindowEvent::Other;
     }

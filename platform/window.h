@@ -33,6 +33,9 @@ enum class WindowEvent {
     JumpBackFar,
     JumpForwardFar,
     JumpToStart,
+    LoopStart,
+    LoopEnd,
+    LoopClear,
     Other
 };
 
@@ -51,7 +54,7 @@ class PlatformWindow {
 
     // Main thread: the next pending event, or None after waiting up to timeoutMs for one.
     WindowEvent nextEvent(int timeoutMs);
-    // Main thread, before events are read: the show maker's keys (pause, step, jumps) are reported.
+    // Main thread, before events are read: the show maker's keys (pause, step, jumps, loop) are reported.
     void enablePreviewKeys() { previewKeys_ = true; }
     // Main thread: runs what the demo thread queued.
     void runPendingTasks();

@@ -109,6 +109,8 @@ int runEntryRoutine(int argc, const char* const* argv) {
     system.SetFrameRate(30);
     if (options.dev)
         system.enablePreview();
+    if (options.loopEnd >= 0.0)
+        system.setLoop({options.loopStart, options.loopEnd});
     if (options.from > 0.0)
         startShowAt(system, options.from);
     system.Run(DemoMain, noDoneRoutine);

@@ -119,6 +119,15 @@ void System::handleEvent(WindowEvent event) {
     case WindowEvent::JumpToStart:
         requestJump(jumpTarget(previewNow(), PreviewJump::Start));
         break;
+    case WindowEvent::LoopStart:
+        setLoop(loop().withStart(previewNow()));
+        break;
+    case WindowEvent::LoopEnd:
+        setLoop(loop().withEnd(previewNow()));
+        break;
+    case WindowEvent::LoopClear:
+        setLoop({});
+        break;
     case WindowEvent::CloseRequest:
         flags_.fetch_or(kCloseRequested);
         // The close is held until the demo thread has finished the script and released the
@@ -152,9 +161,26 @@ double System::previewNow() const {
     return showSeconds();
 }
 
+void System::setLoop(LoopSpan loop) {
+    std::lock_guard lock(loopMutex_);
+    loop_ = loop;
+}
+
+LoopSpan System::loop() const {
+    std::lock_guard lock(loopMutex_);
+    return loop_;
+}
+
 bool System::takeJump() {
-    if ((flags_.load() & kJumpRequested) == 0)
-        return false;
+    if ((flags_.load() & kJumpRequested) == 0) {
+        // A script that ends inside a loop goes back to its start; one that never got past the
+        // start (a failing command) would only fail again.
+        const LoopSpan passage = loop();
+        if (!passage.active() || showSeconds() <= passage.start ||
+            (flags_.load() & (kEscapePressed | kCloseRequested)) != 0)
+            return false;
+        requestJump(passage.start);
+    }
     // Escape or a close request that came with the jump still ends the show.
     if ((flags_.load() & (kEscapePressed | kCloseRequested)) != 0)
         return false;
@@ -281,6 +307,8 @@ void System::Flip(bool loadingScreen) {
         if (loadingScreen)
             step = std::min(step, 1.0 / kPreviewStepRate);
         showSeconds_.store(showSeconds_.load() + step);
+        if (const LoopSpan passage = loop(); passage.wraps(showSeconds()) && !jumping_.load())
+            requestJump(passage.start);
         // A loading screen is not the show: it is not held.
         if (paused_.load() && !loadingScreen)
             holdWhilePaused(shownAt);

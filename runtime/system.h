@@ -10,6 +10,7 @@
 #include "runtime/control_flags.h"
 #include "runtime/demo_clock.h"
 #include "runtime/engine_config.h"
+#include "runtime/preview_loop.h"
 #include "runtime/text_font.h"
 #include "scene/canvas_layout.h"
 #include "textures/texture_cache.h"
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 
 namespace ostrel {
 
@@ -42,6 +44,10 @@ class System {
     // music, "." steps one frame while paused (see holdWhilePaused), and the jump keys end the
     // script run in progress so that it is run again to another show time (see takeJump).
     void enablePreview() { window_.enablePreviewKeys(); }
+    // Before Run, or from the main thread: the passage the show repeats (see LoopSpan). When the
+    // show reaches its end, or the script ends after the start, the show jumps back to its start.
+    void setLoop(LoopSpan loop);
+    LoopSpan loop() const;
     // Demo thread, after a script run has ended: false when no jump ended it. Else the next run
     // is set up to seek to the jump's target without showing the loading screen: the clock back
     // at 0, the flag cleared.
@@ -134,6 +140,8 @@ class System {
     std::atomic<unsigned> stepsWanted_{0};
     std::atomic<double> showSeconds_{0.0};
     std::atomic<std::uint64_t> jumpFrame_{0};
+    mutable std::mutex loopMutex_;
+    LoopSpan loop_;
     std::atomic<bool> jumping_{false}; // from a jump's request until its frame is shown
     void endSeek();
 

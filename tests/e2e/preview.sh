@@ -113,3 +113,21 @@ press Escape
 wait_player 10
 ((status == 0)) || fail "jumps: exit code $status"
 echo "ok: jumps landed on the capture's frame at 4 s, back into the red, on and home"
+
+# --loop 2-5 over red to 2.97 s and green after it: red, green, and at 5 s back to the red; "\"
+# clears the loop, and the green then stays past where the loop ended.
+case=loop
+start_player --windowed --dev --loop 2-5
+window=$(player_window) || fail "loop: no player window appeared"
+wait_for_picture "$window" "$red_left" 10 "$black"
+wait_for_picture "$window" "$green_right" 5 "$red_left"
+wait_for_picture "$window" "$red_left" 3 "$green_right"
+wait_for_picture "$window" "$green_right" 3 "$red_left"
+wait_for_picture "$window" "$red_left" 3 "$green_right"
+wait_for_picture "$window" "$green_right" 3 "$red_left"
+press backslash
+hold_for 3000 "$green_right"
+press Escape
+wait_player 10
+((status == 0)) || fail "loop: exit code $status"
+echo "ok: the loop came back to the red twice and let the green run on once cleared"
