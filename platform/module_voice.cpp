@@ -94,4 +94,9 @@ void ModuleVoice::mixInto(float* out, std::size_t frames, int sampleRate) {
     }
 }
 
+void ModuleVoice::position(int& order, int& row) const {
+    order = module_->get_current_order();
+    row = module_->get_current_row();
+}
+
 } // namespace ostrel

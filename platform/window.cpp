@@ -54,6 +54,8 @@ WindowEvent previewKey(const SDL_KeyboardEvent& key) {
         return WindowEvent::LoopEnd;
     case SDLK_BACKSLASH:
         return WindowEvent::LoopClear;
+    case SDLK_F1:
+        return key.repeat != 0 ? WindowEvent::Other : WindowEvent::Overlay;
     default:
         return WindowEvent::Other;
     }
@@ -269,9 +271,8 @@ void PlatformWindow::holdPicture() {
     held_.take(canvasWidth_, canvasHeight_);
 }
 
-void PlatformWindow::swapHeld() {
+void PlatformWindow::drawHeld() {
     held_.draw();
-    swap();
 }
 
 void PlatformWindow::updateCanvas() {

@@ -36,6 +36,7 @@ enum class WindowEvent {
     LoopStart,
     LoopEnd,
     LoopClear,
+    Overlay,
     Other
 };
 
@@ -75,8 +76,8 @@ class PlatformWindow {
     void swap();
     // Keeps a copy of the picture about to be swapped in, for swapHeld.
     void holdPicture();
-    // Draws the kept picture again and swaps it in: the window stays whole while nothing new is drawn.
-    void swapHeld();
+    // Draws the kept picture again, to be swapped in: the window stays whole while nothing new is drawn.
+    void drawHeld();
 
     int canvasWidth() const { return canvasWidth_; }
     int canvasHeight() const { return canvasHeight_; }

@@ -100,7 +100,7 @@ const char* playerUsage() {
            "  --dev            the show maker's keys: Space pauses and resumes picture and music,\n"
            "                   \".\" steps one frame (1/30 s) while paused, Left/Right jump 1 s back/on,\n"
            "                   Page Up/Page Down 10 s, Home to the start; [ and ] set a loop's start\n"
-           "                   and end at the show time on screen, \\ clears it\n"
+           "                   and end at the show time on screen, \\ clears it; F1 toggles an overlay\n"
            "  --loop A-B       repeat the show from A to B seconds of show time: at B, or when the\n"
            "                   script ends after A, the show jumps back to A\n"
            "  --startup-times  print how long the first frame of the loading screen and of the show\n"

@@ -128,6 +128,9 @@ void System::handleEvent(WindowEvent event) {
     case WindowEvent::LoopClear:
         setLoop({});
         break;
+    case WindowEvent::Overlay:
+        overlayShown_.store(!overlayShown_.load());
+        break;
     case WindowEvent::CloseRequest:
         flags_.fetch_or(kCloseRequested);
         // The close is held until the demo thread has finished the script and released the
@@ -295,6 +298,8 @@ bool System::drawingLoadingScreen() const {
 
 void System::Flip(bool loadingScreen) {
     const float shownAt = clock_.GetTime();
+    drawnUnits_ = shownAt;
+    drawnSeconds_ = showSeconds();
     clock_.Tick();
     if (frameTarget_ != nullptr) {
         frameTarget_->present();
@@ -309,11 +314,14 @@ void System::Flip(bool loadingScreen) {
         showSeconds_.store(showSeconds_.load() + step);
         if (const LoopSpan passage = loop(); passage.wraps(showSeconds()) && !jumping_.load())
             requestJump(passage.start);
+        notePace();
         // A loading screen is not the show: it is not held.
-        if (paused_.load() && !loadingScreen)
+        if (paused_.load() && !loadingScreen) {
             holdWhilePaused(shownAt);
-        else
+        } else {
+            drawOverlay();
             window_.swap();
+        }
         return;
     }
     const std::uint64_t frame = seekPresented_++;
@@ -325,6 +333,8 @@ void System::Flip(bool loadingScreen) {
             holdWhilePaused(shownAt);
             return;
         }
+        notePace();
+        drawOverlay();
         window_.swap();
         endSeek();
         return;
@@ -344,6 +354,7 @@ void System::Flip(bool loadingScreen) {
 
 void System::holdWhilePaused(float shownAt) {
     window_.holdPicture();
+    drawOverlay();
     window_.swap();
     sound_.holdForSeek();
     const auto redraw = std::chrono::microseconds(1000000 / kPreviewStepRate);
@@ -357,7 +368,9 @@ void System::holdWhilePaused(float shownAt) {
             return;
         }
         std::this_thread::sleep_for(redraw);
-        window_.swapHeld();
+        window_.drawHeld();
+        drawOverlay();
+        window_.swap();
     }
     stepsWanted_.store(0);
     sound_.releaseSeekHold();
@@ -380,6 +393,35 @@ void System::Sleep(std::uint32_t milliseconds) {
         }
         Flip();
     }
+}
+
+void System::notePace() {
+    const auto now = std::chrono::steady_clock::now();
+    if (lastShown_ != std::chrono::steady_clock::time_point{})
+        frameMilliseconds_ = std::chrono::duration<double, std::milli>(now - lastShown_).count();
+    lastShown_ = now;
+    ++framesThisSecond_;
+    if (now - paceSecond_ >= std::chrono::seconds(1)) {
+        framesPerSecond_ = framesThisSecond_ / std::chrono::duration<double>(now - paceSecond_).count();
+        framesThisSecond_ = 0;
+        paceSecond_ = now;
+    }
+}
+
+void System::drawOverlay() {
+    if (!overlayShown_.load())
+        return;
+    PreviewOverlay::Pace pace;
+    pace.showSeconds = drawnSeconds_;
+    pace.clockUnits = drawnUnits_;
+    pace.music = sound_.musicPosition(pace.order, pace.row);
+    pace.framesPerSecond = framesPerSecond_;
+    pace.frameMilliseconds = frameMilliseconds_;
+    // Over the whole canvas, letterbox bars included, wherever the frame left the viewport.
+    glPushAttrib(GL_VIEWPORT_BIT);
+    glViewport(0, 0, config_.width, config_.height);
+    overlay_.draw(font_, pace);
+    glPopAttrib();
 }
 
 void System::sleepUnlessJumping(std::chrono::microseconds duration) {

@@ -11,6 +11,7 @@
 #include "runtime/demo_clock.h"
 #include "runtime/engine_config.h"
 #include "runtime/preview_loop.h"
+#include "runtime/preview_overlay.h"
 #include "runtime/text_font.h"
 #include "scene/canvas_layout.h"
 #include "textures/texture_cache.h"
@@ -48,6 +49,8 @@ class System {
     // show reaches its end, or the script ends after the start, the show jumps back to its start.
     void setLoop(LoopSpan loop);
     LoopSpan loop() const;
+    // Demo thread: what the preview's overlay shows of the script and the slot.
+    PreviewOverlay& overlay() { return overlay_; }
     // Demo thread, after a script run has ended: false when no jump ended it. Else the next run
     // is set up to seek to the jump's target without showing the loading screen: the clock back
     // at 0, the flag cleared.
@@ -140,6 +143,19 @@ class System {
     std::atomic<unsigned> stepsWanted_{0};
     std::atomic<double> showSeconds_{0.0};
     std::atomic<std::uint64_t> jumpFrame_{0};
+    // Demo thread, before a frame is swapped in: the overlay over it, when F1 has turned it on.
+    void drawOverlay();
+    // Demo thread, at each frame shown in real time: its length and the frames of the last second.
+    void notePace();
+    PreviewOverlay overlay_;
+    float drawnUnits_ = 0.0f; // the clock and the show time of the frame being presented
+    double drawnSeconds_ = 0.0;
+    std::atomic<bool> overlayShown_{false};
+    std::chrono::steady_clock::time_point lastShown_{};
+    std::chrono::steady_clock::time_point paceSecond_{};
+    int framesThisSecond_ = 0;
+    double framesPerSecond_ = 0.0;
+    double frameMilliseconds_ = 0.0;
     mutable std::mutex loopMutex_;
     LoopSpan loop_;
     std::atomic<bool> jumping_{false}; // from a jump's request until its frame is shown

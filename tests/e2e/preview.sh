@@ -131,3 +131,26 @@ press Escape
 wait_player 10
 ((status == 0)) || fail "loop: exit code $status"
 echo "ok: the loop came back to the red twice and let the green run on once cleared"
+
+# F1 over a paused frame: the overlay's text lights pixels in the top-left corner, black in both
+# scenes, and F1 again takes it away.
+case=overlay
+start_player --windowed --dev
+window=$(player_window) || fail "overlay: no player window appeared"
+wait_for_picture "$window" "$red_left" 10 "$black"
+press space
+corner=()
+for y in 6 8 10 12; do for x in $(seq 4 3 124); do corner+=("$x,$y"); done; done
+lit() { picture "$window" "${corner[@]}" | tr -d 'k' | wc -c; }
+hold_for 300 "$red_left"
+(($(lit) <= 1)) || fail "overlay: the corner is not black before F1"
+press F1
+sleep 0.5
+shown=$(lit)
+((shown > 10)) || fail "overlay: F1 lit only $((shown - 1)) of ${#corner[@]} corner pixels"
+press F1
+sleep 0.5
+(($(lit) <= 1)) || fail "overlay: the text stayed after the second F1"
+press Escape
+wait_player 10
+echo "ok: F1 lit $((shown - 1)) of ${#corner[@]} corner pixels, and the second F1 cleared them"
