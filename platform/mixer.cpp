@@ -178,4 +178,15 @@ std::size_t Mixer::activeVoices(std::uint32_t sample) const {
     return found == samples_.end() ? 0 : found->second->activeVoices();
 }
 
+bool Mixer::playingPosition(int& order, int& row) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [handle, music] : musics_) {
+        if (music->playing()) {
+            music->position(order, row);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace ostrel

@@ -90,4 +90,9 @@ void ModuleVoice::mixInto(float* out, std::size_t frames, int sampleRate) {
     mixWithGain(out, scratch_.data(), rendered, gain_);
 }
 
+void ModuleVoice::position(int& order, int& row) const {
+    order = module_->get_current_order();
+    row = module_->get_current_row();
+}
+
 } // namespace ostrel

@@ -32,6 +32,8 @@ class ModuleVoice {
     void skip(double seconds);
     void applySkip();
     bool playing() const { return playing_; }
+    // Where the module stands now: its order and row.
+    void position(int& order, int& row) const;
 
     // Adds frames stereo frames at sampleRate into out (interleaved), scaled by the volume.
     void mixInto(float* out, std::size_t frames, int sampleRate);

@@ -30,6 +30,37 @@ std::string sdlProblem() {
     return driver != nullptr ? std::string(driver) + ": " + SDL_GetError() : std::string(SDL_GetError());
 }
 
+// Held keys repeat; only a pause toggled by a held Space would flicker, so its repeats are dropped,
+// while a held "." steps on frame by frame.
+WindowEvent previewKey(const SDL_KeyboardEvent& key) {
+    switch (key.keysym.sym) {
+    case SDLK_SPACE:
+        return key.repeat != 0 ? WindowEvent::Other : WindowEvent::Pause;
+    case SDLK_PERIOD:
+        return WindowEvent::Step;
+    case SDLK_LEFT:
+        return WindowEvent::JumpBack;
+    case SDLK_RIGHT:
+        return WindowEvent::JumpForward;
+    case SDLK_PAGEUP:
+        return WindowEvent::JumpBackFar;
+    case SDLK_PAGEDOWN:
+        return WindowEvent::JumpForwardFar;
+    case SDLK_HOME:
+        return WindowEvent::JumpToStart;
+    case SDLK_LEFTBRACKET:
+        return WindowEvent::LoopStart;
+    case SDLK_RIGHTBRACKET:
+        return WindowEvent::LoopEnd;
+    case SDLK_BACKSLASH:
+        return WindowEvent::LoopClear;
+    case SDLK_F1:
+        return key.repeat != 0 ? WindowEvent::Other : WindowEvent::Overlay;
+    default:
+        return WindowEvent::Other;
+    }
+}
+
 } // namespace
 
 PlatformWindow::~PlatformWindow() {
@@ -99,7 +130,9 @@ WindowEvent PlatformWindow::nextEvent(int timeoutMs) {
         return WindowEvent::None;
     switch (event.type) {
     case SDL_KEYDOWN:
-        return event.key.keysym.sym == SDLK_ESCAPE ? WindowEvent::Escape : WindowEvent::Other;
+        if (event.key.keysym.sym == SDLK_ESCAPE)
+            return WindowEvent::Escape;
+        return previewKeys_ ? previewKey(event.key) : WindowEvent::Other;
     case SDL_QUIT:
         return WindowEvent::CloseRequest;
     case SDL_WINDOWEVENT:
@@ -159,6 +192,7 @@ void PlatformWindow::releaseContext() {
     if (context_ == nullptr)
         return;
     canvas_.release();
+    held_.clear();
     SDL_GL_MakeCurrent(window_, nullptr);
     // SDL keeps the current context in storage of the calling thread and frees that by itself only
     // for threads it started; this is the demo thread's last SDL call.
@@ -231,6 +265,14 @@ void PlatformWindow::swap() {
     SDL_GL_SwapWindow(window_);
     updateCanvas();
     canvas_.resumeAfterSwap();
+}
+
+void PlatformWindow::holdPicture() {
+    held_.take(canvasWidth_, canvasHeight_);
+}
+
+void PlatformWindow::drawHeld() {
+    held_.draw();
 }
 
 void PlatformWindow::updateCanvas() {

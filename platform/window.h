@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "platform/held_picture.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -19,7 +20,25 @@ struct SDL_Window;
 
 namespace ostrel {
 
-enum class WindowEvent { None, Escape, CloseRequest, Other };
+// Pause, Step and the jumps are the preview's keys, reported only after enablePreviewKeys; before
+// it they are Other, like every key but Escape.
+enum class WindowEvent {
+    None,
+    Escape,
+    CloseRequest,
+    Pause,
+    Step,
+    JumpBack,
+    JumpForward,
+    JumpBackFar,
+    JumpForwardFar,
+    JumpToStart,
+    LoopStart,
+    LoopEnd,
+    LoopClear,
+    Overlay,
+    Other
+};
 
 class PlatformWindow {
   public:
@@ -36,6 +55,8 @@ class PlatformWindow {
 
     // Main thread: the next pending event, or None after waiting up to timeoutMs for one.
     WindowEvent nextEvent(int timeoutMs);
+    // Main thread, before events are read: the show maker's keys (pause, step, jumps, loop) are reported.
+    void enablePreviewKeys() { previewKeys_ = true; }
     // Main thread: runs what the demo thread queued.
     void runPendingTasks();
 
@@ -53,6 +74,10 @@ class PlatformWindow {
     void leaveFullscreen();
     // Presents the canvas: scaled into the window when the window is not canvas-sized.
     void swap();
+    // Keeps a copy of the picture about to be swapped in, for swapHeld.
+    void holdPicture();
+    // Draws the kept picture again, to be swapped in: the window stays whole while nothing new is drawn.
+    void drawHeld();
 
     int canvasWidth() const { return canvasWidth_; }
     int canvasHeight() const { return canvasHeight_; }
@@ -68,6 +93,8 @@ class PlatformWindow {
     int canvasHeight_ = 0;
     std::atomic<bool> fullscreen_ = false;
     Canvas canvas_;
+    HeldPicture held_;
+    bool previewKeys_ = false;
 
     std::mutex tasksMutex_;
     std::condition_variable tasksDone_;

@@ -20,6 +20,19 @@ bool parseShowSeconds(std::string_view text, double& seconds) {
 
 } // namespace
 
+bool parseLoopRange(std::string_view text, double& start, double& end) {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos)
+        return false;
+    double a = 0.0;
+    double b = 0.0;
+    if (!parseShowSeconds(text.substr(0, dash), a) || !parseShowSeconds(text.substr(dash + 1), b) || !(a < b))
+        return false;
+    start = a;
+    end = b;
+    return true;
+}
+
 PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
     PlayerOptions options;
     const auto bad = [&options](std::string problem) {
@@ -45,6 +58,11 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
             options.frameTimes = argv[++i];
         } else if (argument == "--verbose") {
             options.verbose = true;
+        } else if (argument == "--dev") {
+            options.dev = true;
+        } else if (argument == "--loop") {
+            if (i + 1 >= argc || !parseLoopRange(argv[++i], options.loopStart, options.loopEnd))
+                return bad("--loop needs A-B, two show times in seconds with A before B");
         } else if (argument == "--from") {
             if (i + 1 >= argc || !parseShowSeconds(argv[++i], options.from))
                 return bad("--from needs a show time in seconds, 0 to 86400");
@@ -68,8 +86,8 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
 }
 
 const char* playerUsage() {
-    return "usage: ostrel [--setup] [--windowed] [--datafile PATH] [--from S] [--startup-times]\n"
-           "             [--frame-times FILE] [--verbose]\n"
+    return "usage: ostrel [--setup] [--windowed] [--datafile PATH] [--from S] [--dev] [--loop A-B]\n"
+           "             [--startup-times] [--frame-times FILE] [--verbose]\n"
            "\n"
            "Plays the show in ZUVEDER.DAT (from the working directory, else from beside the program).\n"
            "Escape or closing the window cuts the show short; Ctrl+C ends the player at once.\n"
@@ -79,6 +97,12 @@ const char* playerUsage() {
            "  --datafile PATH  play this datafile, or a folder holding the show's files unpacked\n"
            "  --from S         start the show at S seconds of show time (as a capture counts them):\n"
            "                   the loading screen, then the frame at S with the music in place\n"
+           "  --dev            the show maker's keys: Space pauses and resumes picture and music,\n"
+           "                   \".\" steps one frame (1/30 s) while paused, Left/Right jump 1 s back/on,\n"
+           "                   Page Up/Page Down 10 s, Home to the start; [ and ] set a loop's start\n"
+           "                   and end at the show time on screen, \\ clears it; F1 toggles an overlay\n"
+           "  --loop A-B       repeat the show from A to B seconds of show time: at B, or when the\n"
+           "                   script ends after A, the show jumps back to A\n"
            "  --startup-times  print how long the first frame of the loading screen and of the show\n"
            "                   took from the start of the process (on stderr)\n"
            "  --frame-times FILE  write one line per presented frame to FILE: the show time (clock\n"

@@ -24,11 +24,16 @@ int DemoMain(ControlFlags& flags) {
 }
 
 int RunShow(System& system, VFS& vfs, ControlFlags& flags) {
-    SystemScriptHost host(system);
-    ScriptContext context{&host, &vfs, &flags};
     system.sound().setBufferLength(1.0f);
-    const bool completed = RunScript(context, "SCRIPT.TSS");
-    context.freeSceneSlots();
+    bool completed = false;
+    // A preview's jump ends a run early; the script then runs again from its first line to the
+    // jump's show time, with slots and music of its own.
+    do {
+        SystemScriptHost host(system);
+        ScriptContext context{&host, &vfs, &flags};
+        completed = RunScript(context, "SCRIPT.TSS");
+        context.freeSceneSlots();
+    } while (system.takeJump());
     vfs.Close();
     return completed ? 0 : 1;
 }

@@ -107,6 +107,10 @@ int runEntryRoutine(int argc, const char* const* argv) {
     if (system.Init("Ostrel V1.2", config) != 0)
         return 1;
     system.SetFrameRate(30);
+    if (options.dev)
+        system.enablePreview();
+    if (options.loopEnd >= 0.0)
+        system.setLoop({options.loopStart, options.loopEnd});
     if (options.from > 0.0)
         startShowAt(system, options.from);
     system.Run(DemoMain, noDoneRoutine);

@@ -15,6 +15,7 @@ std::atomic<bool> reporting{false};
 std::atomic<bool> seen[2] = {false, false};
 // steady_clock ticks of the latest loading-screen frame; 0 before the first.
 std::atomic<std::chrono::steady_clock::rep> lastLoadingFrame{0};
+std::atomic<std::chrono::steady_clock::rep> jumpAsked{0};
 
 // Field 22 of /proc/self/stat: the start time in clock ticks since boot. The command name in
 // field 2 may hold spaces and parentheses, so the count starts after its last ')'.
@@ -67,10 +68,22 @@ void noteFramePresented(FirstFrame kind) {
                  millisecondsSinceProcessStart());
 }
 
+void noteJumpAsked() {
+    jumpAsked.store(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
 void noteSeekReached() {
     if (!reporting.load())
         return;
     using Clock = std::chrono::steady_clock;
+    if (const Clock::rep asked = jumpAsked.exchange(0); asked != 0) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            Clock::now() - Clock::time_point(Clock::duration(asked)))
+                            .count();
+        std::fprintf(stderr, "preview: first frame after a jump %lld ms after the key\n",
+                     static_cast<long long>(ms));
+        return;
+    }
     const Clock::rep loading = lastLoadingFrame.load();
     const Clock::time_point since = loading != 0 ? Clock::time_point(Clock::duration(loading)) : Clock::now();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();

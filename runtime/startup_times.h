@@ -15,7 +15,10 @@ void reportStartupTimes();
 void noteFramePresented(FirstFrame kind);
 // Called once a seek (--from) shows its first frame: prints the time since the last frame of the
 // loading screen, "startup: first frame at the start time N ms after the loading screen".
+// After a preview's jump (noteJumpAsked when its key came) it prints the time since the key
+// instead, "preview: first frame after a jump N ms after the key".
 void noteSeekReached();
+void noteJumpAsked();
 
 // Milliseconds since the kernel started this process; -1 when that cannot be read. Resolution is
 // the kernel's clock tick (10 ms on most machines).

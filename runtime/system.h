@@ -10,6 +10,8 @@
 #include "runtime/control_flags.h"
 #include "runtime/demo_clock.h"
 #include "runtime/engine_config.h"
+#include "runtime/preview_loop.h"
+#include "runtime/preview_overlay.h"
 #include "runtime/text_font.h"
 #include "scene/canvas_layout.h"
 #include "textures/texture_cache.h"
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 
 namespace ostrel {
 
@@ -38,6 +41,24 @@ class System {
     // Main thread. 0 on success; 1 when the window or the sound cannot be started.
     int Init(const char* title, const EngineConfig& config);
     void SetFrameRate(unsigned frames) { clock_.SetFrameRate(frames); }
+    // Main thread, before Run: the show maker's preview. Space pauses and resumes picture and
+    // music, "." steps one frame while paused (see holdWhilePaused), and the jump keys end the
+    // script run in progress so that it is run again to another show time (see takeJump).
+    void enablePreview() { window_.enablePreviewKeys(); }
+    // Before Run, or from the main thread: the passage the show repeats (see LoopSpan). When the
+    // show reaches its end, or the script ends after the start, the show jumps back to its start.
+    void setLoop(LoopSpan loop);
+    LoopSpan loop() const;
+    // Demo thread: what the preview's overlay shows of the script and the slot.
+    PreviewOverlay& overlay() { return overlay_; }
+    // Demo thread, after a script run has ended: false when no jump ended it. Else the next run
+    // is set up to seek to the jump's target without showing the loading screen: the clock back
+    // at 0, the flag cleared.
+    bool takeJump();
+    // The show time of the frame being made, in seconds as a capture counts them: loading-screen
+    // frames and the frames of a seek count one fixed step each, the loads between them nothing;
+    // show frames count the clock's advance.
+    double showSeconds() const { return showSeconds_.load(); }
     // Main thread: starts the demo thread and pumps window events until it has ended.
     int Run(DemoRoutine demoMain, DoneRoutine done);
     void Done();
@@ -94,6 +115,16 @@ class System {
   private:
     void demoThread();
     void handleEvent(WindowEvent event);
+    // Demo thread, in Flip: presents the frame drawn at shownAt and, while the preview is paused,
+    // keeps it on the screen with the clock stopped and the sound held; a step lets exactly one
+    // frame of 1/kPreviewStepRate s through.
+    void holdWhilePaused(float shownAt);
+    // Main thread: ends the running script run for a run to target seconds of show time.
+    void requestJump(double target);
+    // Main thread: the show time the jump keys count from.
+    double previewNow() const;
+    // Sleeps in real time, cut short when a jump is asked for.
+    void sleepUnlessJumping(std::chrono::microseconds duration);
     // Main thread, between events: ends the process when a stop signal has arrived.
     void pollStopSignal();
 
@@ -108,6 +139,26 @@ class System {
     RandomSequence random_;
     std::atomic<int> stopSignal_{0};
     std::atomic<bool> endingForSignal_{false};
+    std::atomic<bool> paused_{false};
+    std::atomic<unsigned> stepsWanted_{0};
+    std::atomic<double> showSeconds_{0.0};
+    std::atomic<std::uint64_t> jumpFrame_{0};
+    // Demo thread, before a frame is swapped in: the overlay over it, when F1 has turned it on.
+    void drawOverlay();
+    // Demo thread, at each frame shown in real time: its length and the frames of the last second.
+    void notePace();
+    PreviewOverlay overlay_;
+    float drawnUnits_ = 0.0f; // the clock and the show time of the frame being presented
+    double drawnSeconds_ = 0.0;
+    std::atomic<bool> overlayShown_{false};
+    std::chrono::steady_clock::time_point lastShown_{};
+    std::chrono::steady_clock::time_point paceSecond_{};
+    int framesThisSecond_ = 0;
+    double framesPerSecond_ = 0.0;
+    double frameMilliseconds_ = 0.0;
+    mutable std::mutex loopMutex_;
+    LoopSpan loop_;
+    std::atomic<bool> jumping_{false}; // from a jump's request until its frame is shown
     void endSeek();
 
     FrameTarget* frameTarget_ = nullptr;

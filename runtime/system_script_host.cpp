@@ -45,6 +45,17 @@ void SystemScriptHost::flip(PresentedFrame shown) {
         noteSeekReached();
 }
 
+void SystemScriptHost::showingSlot(int slot, std::string_view sceneFile) {
+    slot_ = slot;
+    system_.overlay().slot = slot;
+    system_.overlay().sceneFile = sceneFile;
+}
+
+void SystemScriptHost::runningLine(int number, std::string_view text) {
+    system_.overlay().lineNumber = number;
+    system_.overlay().lineText = text;
+}
+
 void SystemScriptHost::sleep(std::uint32_t milliseconds) {
     system_.Sleep(milliseconds);
 }

@@ -18,7 +18,8 @@ class SystemScriptHost : public ScriptHost {
     bool drawingLoadingScreen() override;
     void clear() override;
     void flip(PresentedFrame shown) override;
-    void showingSlot(int slot) override { slot_ = slot; }
+    void showingSlot(int slot, std::string_view sceneFile) override;
+    void runningLine(int number, std::string_view text) override;
     void sleep(std::uint32_t milliseconds) override;
 
   private:

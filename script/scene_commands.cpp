@@ -62,7 +62,7 @@ void drawFrame(ScriptHost& host, Scene& scene, float sceneTime, bool& lightsRese
 
 void playFrames(ScriptContext& context, ScriptHost& host, Scene& scene, int slot, const PlayWindow& window) {
     const auto end = static_cast<float>(window.end());
-    host.showingSlot(slot);
+    host.showingSlot(slot, scene.fileName);
     Camera* camera = scene.cameras[static_cast<std::size_t>(window.camera - 1)].get();
     bool lightsReset = false;
     for (;;) {

@@ -6,6 +6,7 @@
 #include "scene/scene_services.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace ostrel {
 
@@ -30,8 +31,11 @@ class ScriptHost {
     virtual void clear() = 0;
     // Advances the clock by the real time since the last frame, then presents the frame.
     virtual void flip(PresentedFrame shown) = 0;
-    // The scene slot the frames PLAY presents from now on draw, for whoever records frame pacing.
-    virtual void showingSlot(int /*slot*/) {}
+    // The scene slot (and the scene file in it) the frames PLAY presents from now on draw, for
+    // whoever records frame pacing or shows it.
+    virtual void showingSlot(int /*slot*/, std::string_view /*sceneFile*/) {}
+    // The script line about to run (numbered from 1, as an editor counts them), for the preview.
+    virtual void runningLine(int /*number*/, std::string_view /*text*/) {}
     // Sleeps the demo thread; the next flip adds the time slept.
     virtual void sleep(std::uint32_t milliseconds) = 0;
 };

@@ -49,7 +49,16 @@ bool RunScript(ScriptContext& context, std::string_view fileName, std::span<cons
     // A private copy: commands may release the datafile image while the script runs.
     const std::vector<std::uint8_t> text(file->data.begin(), file->data.begin() + file->size);
     const std::string name = file->name;
+    const auto* counted = reinterpret_cast<const char*>(text.data());
+    int number = 1;
     return forEachScriptLine(text, [&](std::string_view line) {
+        number += static_cast<int>(std::count(counted, line.data(), '\n'));
+        counted = line.data();
+        if (context.host != nullptr)
+            context.host->runningLine(number, line);
+        // The preview's jump runs the script again from its top: nothing after this line is wanted.
+        if (context.flags != nullptr && (context.flags->load() & kJumpRequested) != 0)
+            return false;
         if (runScriptLine(context, line, commands))
             return true;
         reportScriptStop(context, name, text, line);

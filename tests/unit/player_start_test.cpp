@@ -43,6 +43,44 @@ TEST(PlayerOptionsTest, OptionsAddToThePlay) {
     EXPECT_EQ(parse({}).from, 0.0);
     EXPECT_EQ(parse({"--from", "150"}).from, 150.0);
     EXPECT_EQ(parse({"--from", "12.5", "--windowed"}).from, 12.5);
+    EXPECT_TRUE(parse({"--windowed", "--dev"}).dev);
+    EXPECT_FALSE(options.dev);
+}
+
+TEST(PlayerOptionsTest, LoopIsTwoShowTimesInOrder) {
+    struct Case {
+        const char* text;
+        bool valid;
+        double start;
+        double end;
+    };
+    const Case cases[] = {
+        {"2-4", true, 2.0, 4.0},  {"0-150.5", true, 0.0, 150.5}, {"12.25-12.5", true, 12.25, 12.5},
+        {"4-2", false, 0.0, 0.0}, {"3-3", false, 0.0, 0.0},      {"2", false, 0.0, 0.0},
+        {"-4", false, 0.0, 0.0},  {"2-", false, 0.0, 0.0},       {"2-4-6", false, 0.0, 0.0},
+        {"a-b", false, 0.0, 0.0}, {"2 - 4", false, 0.0, 0.0},    {"0-86401", false, 0.0, 0.0},
+        {"", false, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        double start = -7.0;
+        double end = -7.0;
+        EXPECT_EQ(parseLoopRange(c.text, start, end), c.valid) << c.text;
+        if (c.valid) {
+            EXPECT_DOUBLE_EQ(start, c.start) << c.text;
+            EXPECT_DOUBLE_EQ(end, c.end) << c.text;
+        } else {
+            EXPECT_EQ(start, -7.0) << c.text; // untouched
+            EXPECT_EQ(end, -7.0) << c.text;
+        }
+    }
+    const PlayerOptions looped = parse({"--loop", "2-4"});
+    EXPECT_EQ(looped.action, PlayerOptions::Action::Play);
+    EXPECT_EQ(looped.loopStart, 2.0);
+    EXPECT_EQ(looped.loopEnd, 4.0);
+    EXPECT_LT(parse({}).loopEnd, 0.0);
+    EXPECT_EQ(parse({"--loop", "4-2"}).problem,
+              "--loop needs A-B, two show times in seconds with A before B");
+    EXPECT_EQ(parse({"--loop"}).action, PlayerOptions::Action::BadUsage);
 }
 
 // The kernel's start of the process lies before the clock's own start (taken while the program's

@@ -1,0 +1,32 @@
+// The preview's overlay (F1): where the show stands, drawn over the canvas after each frame.
+#pragma once
+
+#include <string>
+
+namespace ostrel {
+
+class TextFont;
+
+struct PreviewOverlay {
+    // Told by the script's host as the show runs.
+    int slot = -1;
+    std::string sceneFile;
+    int lineNumber = 0;
+    std::string lineText;
+
+    // What the frame just made says about the show's pace.
+    struct Pace {
+        double showSeconds = 0.0;
+        float clockUnits = 0.0f;
+        bool music = false; // false: no music plays, order and row mean nothing
+        int order = 0;
+        int row = 0;
+        double framesPerSecond = 0.0;
+        double frameMilliseconds = 0.0;
+    };
+
+    // Draws the lines at the viewport's top-left corner.
+    void draw(TextFont& font, const Pace& pace) const;
+};
+
+} // namespace ostrel
