@@ -29,6 +29,10 @@ PasswordAuthentication no
 KbdInteractiveAuthentication no
 UsePAM no
 CONFIG
+# A sanitizer build's options (suppressions, where reports go) reach the captures run over ssh too.
+for name in TSAN_OPTIONS ASAN_OPTIONS UBSAN_OPTIONS; do
+    [[ -n "${!name:-}" ]] && printf 'SetEnv %s="%s"\n' "$name" "${!name}" >>"$keys/sshd_config"
+done
 # sshd's privilege separation needs this empty folder; a machine without an sshd of its own lacks it.
 mkdir -p /run/sshd
 
