@@ -129,3 +129,16 @@ wait_for_picture() {
         sleep 0.05
     done
 }
+
+# two_scene_content: the red and the green test scenes written into $work/content, and where and
+# how to sample them: the middle of the left and the right half, the same two columns just inside
+# the top and bottom of the 640x360 picture, and in the top and bottom bands; the red quad on the
+# left and the green one on the right as picture reads them there, and a black window.
+two_scene_content() {
+    mkdir -p "$work/content"
+    "$WRITE_TEST_SCENES" "$work/content"
+    points=("160,240" "480,240" "160,64" "480,64" "160,415" "480,415" "160,30" "480,30" "160,450" "480,450")
+    red_left=rkrkrkkkkk
+    green_right=kgkgkgkkkk
+    black=kkkkkkkkkk
+}

@@ -4,15 +4,7 @@
 # PLAY returning at once, and the player exits 0 long before the windows it named were over.
 source "$E2E_LIB"
 start_xvfb 640x480
-mkdir -p "$work/content"
-"$WRITE_TEST_SCENES" "$work/content"
-
-# Sampled points: the middle of the left and the right half, the same two columns just inside the
-# top and bottom of the 640x360 picture, and in the top and bottom bands.
-points=("160,240" "480,240" "160,64" "480,64" "160,415" "480,415" "160,30" "480,30" "160,450" "480,450")
-# The red quad on the left, the green one on the right, as picture reads them there.
-red_left=rkrkrkkkkk
-green_right=kgkgkgkkkk
+two_scene_content
 
 # Red from clock 0 to 90 (2.97 s), then green to 180 (5.94 s).
 pack_script $'LOAD scene_red.lws 0\nLOAD scene_green.lws 1\nRESETTIMER\nPLAY 0 0 0 90 1\nPLAY 1 90 0 90 1'

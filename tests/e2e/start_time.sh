@@ -3,13 +3,7 @@
 # plays in real time, and --startup-times says how long the way there took.
 source "$E2E_LIB"
 start_xvfb 640x480
-mkdir -p "$work/content"
-"$WRITE_TEST_SCENES" "$work/content"
-
-points=("160,240" "480,240" "160,64" "480,64" "160,415" "480,415" "160,30" "480,30" "160,450" "480,450")
-red_left=rkrkrkkkkk
-green_right=kgkgkgkkkk
-black=kkkkkkkkkk
+two_scene_content
 
 # Red from clock 0 to 90 (2.97 s), then green to 300 (9.9 s).
 pack_script $'LOAD scene_red.lws 0\nLOAD scene_green.lws 1\nRESETTIMER\nPLAY 0 0 0 90 1\nPLAY 1 90 0 210 1'
