@@ -5,6 +5,7 @@
 // memory, in the same periods. The two sides take turns every half second of sound, so load on the
 // machine falls on both. Prints the median minute of each side and, last, their ratio. Usage: bench_mixer
 // [DATAFILE].
+#include "bench/show_bench_support.h"
 #include "datafile/vfs.h"
 #include "platform/message_box.h"
 #include "platform/mixer.h"
@@ -24,6 +25,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using ostrel::bench::loadAverage;
+using ostrel::bench::median;
 
 constexpr int kRate = 44100;
 constexpr int kSeconds = 60;
@@ -136,28 +139,13 @@ template <typename Side> double timeStretch(Side& side, std::size_t periods) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-std::string loadAverage() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string datafile = argc > 1 ? argv[1] : OSTREL_SHOW_DATAFILE;
-    ostrel::setMessageBoxHook([](std::string_view, std::string_view, ostrel::MessageIcon) {});
     ostrel::VFS vfs;
-    if (!vfs.Mount(ostrel::SourceKind::Datafile, datafile)) {
-        std::fprintf(stderr, "bench_mixer: cannot mount %s\n", datafile.c_str());
+    std::string datafile;
+    if (!ostrel::bench::mountShowDatafile(argc, argv, "bench_mixer", OSTREL_SHOW_DATAFILE, vfs, datafile))
         return 1;
-    }
     EngineSide engine;
     LibrarySide library;
     if (!engine.load(vfs) || !library.load(vfs)) {

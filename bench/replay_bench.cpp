@@ -9,6 +9,7 @@
 #include "actors/actor_factory.h"
 #include "bench/gl_recording.h"
 #include "bench/gl_replay.h"
+#include "bench/show_bench_support.h"
 #include "datafile/vfs.h"
 #include "lightwave/lws_reader.h"
 #include "platform/message_box.h"
@@ -35,6 +36,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using ostrel::bench::loadAverage;
+using ostrel::bench::median;
 
 constexpr int kRounds = 25;
 
@@ -130,24 +133,12 @@ std::size_t differingPixels(const std::vector<std::uint8_t>& a, const std::vecto
     return count;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 template <typename Draw> double timeFrame(Draw draw) {
     const Clock::time_point start = Clock::now();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw();
     glFinish();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string loadAverage() {
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
 }
 
 // One section at one size: the table's row; returns the ratio.
@@ -211,13 +202,10 @@ double measureSection(ShowAtSize& at, const Section& section, int width, int hei
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string datafile = argc > 1 ? argv[1] : OSTREL_SHOW_DATAFILE;
-    ostrel::setMessageBoxHook([](std::string_view, std::string_view, ostrel::MessageIcon) {});
     ostrel::VFS vfs;
-    if (!vfs.Mount(ostrel::SourceKind::Datafile, datafile)) {
-        std::fprintf(stderr, "bench_replay: cannot mount %s\n", datafile.c_str());
+    std::string datafile;
+    if (!ostrel::bench::mountShowDatafile(argc, argv, "bench_replay", OSTREL_SHOW_DATAFILE, vfs, datafile))
         return 1;
-    }
     const ostrel::VfsFile* script = vfs.Find("SCRIPT.TSS");
     if (script == nullptr) {
         std::fprintf(stderr, "bench_replay: %s holds no SCRIPT.TSS\n", datafile.c_str());
