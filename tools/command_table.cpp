@@ -20,35 +20,35 @@ constexpr std::string_view kDefaultFps = "30";
 
 // One option a line, however long: the tables read as tables.
 // clang-format off
-constexpr OptionSpec kForceOnly[] = {
+constexpr OptionSyntax kForceOnly[] = {
     {.name = "--force", .help = "replace files that are already there"},
 };
 
-constexpr OptionSpec kNewOptions[] = {
+constexpr OptionSyntax kNewOptions[] = {
     {.name = "--force", .help = "write into a folder that already holds files, replacing only the show's"},
 };
 
-constexpr OptionSpec kPackOptions[] = {
+constexpr OptionSyntax kPackOptions[] = {
     {.name = "-o", .kind = ValueKind::Text, .value = "FILE", .help = "the datafile to write", .required = true},
     {.name = "--force", .help = "replace FILE if it is already there"},
 };
 
-constexpr OptionSpec kFixOptions[] = {
+constexpr OptionSyntax kFixOptions[] = {
     {.name = "-o", .kind = ValueKind::Text, .value = "DIR", .help = "the folder the copies go to", .required = true},
     {.name = "--force", .help = "replace copies that are already there"},
 };
 
-constexpr OptionSpec kCheckOptions[] = {
+constexpr OptionSyntax kCheckOptions[] = {
     {.name = "--actors", .help = "list every scene's actors"},
     {.name = "--strict", .help = "also report every scene line the reader passes over or misreads"},
 };
 
-constexpr OptionSpec kDumpSceneOptions[] = {
+constexpr OptionSyntax kDumpSceneOptions[] = {
     {.name = "--at", .kind = ValueKind::SceneTimes, .value = "T[,T...]", .help = "the scene times to animate", .required = true},
     {.name = "--camera", .kind = ValueKind::Whole, .value = "N", .help = "the camera whose view is printed", .fallback = "1", .min = 1, .max = kNoLimit},
 };
 
-constexpr OptionSpec kRenderOptions[] = {
+constexpr OptionSyntax kRenderOptions[] = {
     {.name = "--at", .kind = ValueKind::SceneTimes, .value = "T[,T...]", .help = "the scene times to draw, in this order", .required = true},
     {.name = "--camera", .kind = ValueKind::Whole, .value = "N", .help = "the camera to draw through", .fallback = "1", .min = 1, .max = kNoLimit},
     {.name = "--size", .kind = ValueKind::Size, .value = "WxH", .help = "the canvas in pixels", .fallback = kDefaultSize},
@@ -56,7 +56,7 @@ constexpr OptionSpec kRenderOptions[] = {
     {.name = "--force", .help = "replace files that are already there"},
 };
 
-constexpr OptionSpec kMixOptions[] = {
+constexpr OptionSyntax kMixOptions[] = {
     {.name = "--seconds", .kind = ValueKind::ShowSeconds, .value = "S", .help = "how much to write", .min = 0, .max = 3600, .aboveMin = true, .required = true},
     {.name = "--order", .kind = ValueKind::Whole, .value = "O", .help = "the order to start from", .fallback = "0", .min = 0, .max = 0xFFFF},
     {.name = "--row", .kind = ValueKind::Whole, .value = "R", .help = "the row to start from", .fallback = "0", .min = 0, .max = 0xFFFF},
@@ -69,7 +69,7 @@ constexpr OptionSpec kMixOptions[] = {
 // A day of show: far beyond any demo, and every frame count stays small.
 constexpr double kMaxCaptureSeconds = 86400.0;
 
-constexpr OptionSpec kCaptureOptions[] = {
+constexpr OptionSyntax kCaptureOptions[] = {
     {.name = "-o", .kind = ValueKind::Text, .value = "OUT", .help = "a folder, or a file ending in .mp4", .required = true},
     {.name = "--size", .kind = ValueKind::Size, .value = "WxH", .help = "the picture in pixels; 16:9 writes the letterbox band", .fallback = kDefaultSize},
     {.name = "--fps", .kind = ValueKind::Whole, .value = "N", .help = "frames per second of show time", .fallback = kDefaultFps, .min = 1, .max = 240},
@@ -79,7 +79,7 @@ constexpr OptionSpec kCaptureOptions[] = {
     {.name = "--force", .help = "replace OUT if it is already there"},
 };
 
-constexpr OptionSpec kJoinOptions[] = {
+constexpr OptionSyntax kJoinOptions[] = {
     {.name = "-o", .kind = ValueKind::Text, .value = "OUT", .help = "a folder, or a file ending in .mp4 (never replaced)", .required = true},
 };
 

@@ -29,7 +29,7 @@ std::string formatNumber(double number) {
 }
 
 // What a good value looks like, for the error that refuses a bad one.
-std::string describeValue(const OptionSpec& option) {
+std::string describeValue(const OptionSyntax& option) {
     switch (option.kind) {
     case ValueKind::Flag:
     case ValueKind::Text:
@@ -50,7 +50,7 @@ std::string describeValue(const OptionSpec& option) {
 }
 
 // Reads text into value by the option's kind and range; false when it is not a good value.
-template <typename Value> bool readValue(const OptionSpec& option, const std::string& text, Value& value) {
+template <typename Value> bool readValue(const OptionSyntax& option, const std::string& text, Value& value) {
     switch (option.kind) {
     case ValueKind::Flag:
         return true;
@@ -77,7 +77,7 @@ template <typename Value> bool readValue(const OptionSpec& option, const std::st
     return false;
 }
 
-void printUsageError(const CommandSpec& command, std::string_view message) {
+void printUsageError(const CommandSyntax& command, std::string_view message) {
     printError(std::string(message) + "; usage: ostrel-tool " + usageLine(command));
 }
 
@@ -141,7 +141,7 @@ int ParsedArgs::usageError(std::string_view message) const {
     return kExitUsage;
 }
 
-ParseOutcome parseCommandLine(const CommandSpec& command, Args args, ParsedArgs& parsed) {
+ParseOutcome parseCommandLine(const CommandSyntax& command, Args args, ParsedArgs& parsed) {
     parsed = {};
     parsed.command_ = &command;
     const auto end = std::find(args.begin(), args.end(), std::string("--"));
@@ -156,7 +156,7 @@ ParseOutcome parseCommandLine(const CommandSpec& command, Args args, ParsedArgs&
     std::vector<std::string> positional;
     app.add_option("arguments", positional)->expected(0, -1);
     std::vector<CLI::Option*> cliOptions;
-    for (const OptionSpec& option : command.options) {
+    for (const OptionSyntax& option : command.options) {
         CLI::Option* cli = option.kind == ValueKind::Flag
                                ? app.add_flag(std::string(option.name))
                                // Zero or one value: a missing value is reported here in the tool's words.
@@ -184,7 +184,7 @@ ParseOutcome parseCommandLine(const CommandSpec& command, Args args, ParsedArgs&
         positional.push_back(extra);
     }
     for (std::size_t i = 0; i < command.options.size(); ++i) {
-        const OptionSpec& option = command.options[i];
+        const OptionSyntax& option = command.options[i];
         ParsedArgs::Value value;
         value.name = option.name;
         value.given = cliOptions[i]->count() > 0;
@@ -212,7 +212,7 @@ ParseOutcome parseCommandLine(const CommandSpec& command, Args args, ParsedArgs&
         return ParseOutcome::UsageError;
     }
     for (std::size_t i = 0; i < command.options.size(); ++i) {
-        const OptionSpec& option = command.options[i];
+        const OptionSyntax& option = command.options[i];
         if (option.required && !parsed.values_[i].given) {
             printUsageError(command, "missing " + std::string(option.name) + " " + std::string(option.value));
             return ParseOutcome::UsageError;
@@ -222,11 +222,11 @@ ParseOutcome parseCommandLine(const CommandSpec& command, Args args, ParsedArgs&
     return ParseOutcome::Run;
 }
 
-std::string usageLine(const CommandSpec& command) {
+std::string usageLine(const CommandSyntax& command) {
     std::string line(command.name);
     if (!command.positional.empty())
         line += " " + std::string(command.positional);
-    for (const OptionSpec& option : command.options) {
+    for (const OptionSyntax& option : command.options) {
         std::string part(option.name);
         if (!option.value.empty())
             part += " " + std::string(option.value);
@@ -235,14 +235,14 @@ std::string usageLine(const CommandSpec& command) {
     return line;
 }
 
-void printCommandHelp(const CommandSpec& command, std::FILE* out) {
+void printCommandHelp(const CommandSyntax& command, std::FILE* out) {
     std::fprintf(out, "usage: ostrel-tool %s\n      %.*s\n", usageLine(command).c_str(),
                  static_cast<int>(command.summary.size()), command.summary.data());
     std::fprintf(out, "options:\n");
     std::size_t width = 6; // "--help"
-    for (const OptionSpec& option : command.options)
+    for (const OptionSyntax& option : command.options)
         width = std::max(width, option.name.size() + (option.value.empty() ? 0 : option.value.size() + 1));
-    for (const OptionSpec& option : command.options) {
+    for (const OptionSyntax& option : command.options) {
         std::string left(option.name);
         if (!option.value.empty())
             left += " " + std::string(option.value);

@@ -28,7 +28,7 @@ enum class ValueKind {
 
 // One option of a subcommand. A value given as fallback is what the option holds when it is not
 // given, read as if typed, and --help shows it as the default.
-struct OptionSpec {
+struct OptionSyntax {
     std::string_view name; // "--camera", "-o"
     ValueKind kind = ValueKind::Flag;
     std::string_view value = {}; // what --help and the usage line call the value: "N", "WxH"
@@ -41,12 +41,12 @@ struct OptionSpec {
 };
 
 // A subcommand's whole command line: its positional arguments, its options, what it does.
-struct CommandSpec {
+struct CommandSyntax {
     std::string_view name;
     std::string_view positional; // "FILE|DIR SCENE"
     std::size_t minPositional = 0;
     std::size_t maxPositional = 0;
-    std::span<const OptionSpec> options;
+    std::span<const OptionSyntax> options;
     std::string_view summary;
 };
 
@@ -64,7 +64,7 @@ enum class ParseOutcome {
 class ParsedArgs;
 
 // Splits args by the command's table and checks every value; "--" ends the options.
-ParseOutcome parseCommandLine(const CommandSpec& command, Args args, ParsedArgs& parsed);
+ParseOutcome parseCommandLine(const CommandSyntax& command, Args args, ParsedArgs& parsed);
 
 // The arguments of one command, checked against its table. Asking for an option the table does
 // not declare is a programming error and yields an empty value.
@@ -85,7 +85,7 @@ class ParsedArgs {
     int usageError(std::string_view message) const;
 
   private:
-    friend ParseOutcome parseCommandLine(const CommandSpec&, Args, ParsedArgs&);
+    friend ParseOutcome parseCommandLine(const CommandSyntax&, Args, ParsedArgs&);
     struct Value {
         std::string_view name;
         bool given = false;
@@ -97,14 +97,14 @@ class ParsedArgs {
     };
     const Value* find(std::string_view name) const;
 
-    const CommandSpec* command_ = nullptr;
+    const CommandSyntax* command_ = nullptr;
     std::vector<Value> values_;
 };
 
 // "pack DIR -o FILE [--force]": the command's name and arguments, made from its table.
-std::string usageLine(const CommandSpec& command);
+std::string usageLine(const CommandSyntax& command);
 // The command's --help text: its usage line, what it does, one line per option.
-void printCommandHelp(const CommandSpec& command, std::FILE* out);
+void printCommandHelp(const CommandSyntax& command, std::FILE* out);
 
 // A canvas size "WxH", each side 16 to 8192 pixels.
 bool parseSize(std::string_view text, int& width, int& height);

@@ -59,9 +59,9 @@ constexpr const char* kActorHelp =
 void printUsage(std::FILE* out) {
     std::fprintf(out, "usage:\n");
     for (const Command& command : ostrel::tool::commands()) {
-        std::fprintf(out, "  ostrel-tool %s\n", ostrel::tool::usageLine(command.spec).c_str());
-        std::fprintf(out, "      %.*s\n", static_cast<int>(command.spec.summary.size()),
-                     command.spec.summary.data());
+        std::fprintf(out, "  ostrel-tool %s\n", ostrel::tool::usageLine(command.syntax).c_str());
+        std::fprintf(out, "      %.*s\n", static_cast<int>(command.syntax.summary.size()),
+                     command.syntax.summary.data());
     }
     std::fprintf(out,
                  "\n'ostrel-tool COMMAND --help' describes each option of COMMAND; '--' ends the options.\n");
@@ -89,10 +89,10 @@ int main(int argc, char** argv) {
         return ostrel::tool::kExitOk;
     }
     for (const Command& command : ostrel::tool::commands()) {
-        if (command.spec.name != args[0])
+        if (command.syntax.name != args[0])
             continue;
         ostrel::tool::ParsedArgs parsed;
-        switch (ostrel::tool::parseCommandLine(command.spec, ostrel::tool::Args(args).subspan(1), parsed)) {
+        switch (ostrel::tool::parseCommandLine(command.syntax, ostrel::tool::Args(args).subspan(1), parsed)) {
         case ostrel::tool::ParseOutcome::Run:
             return command.run(parsed);
         case ostrel::tool::ParseOutcome::HelpShown:

@@ -19,7 +19,7 @@ constexpr int kExitUsage = 2;
 // A subcommand: its command line, declared as a table, and the function that runs it on the
 // checked arguments.
 struct Command {
-    CommandSpec spec;
+    CommandSyntax syntax;
     int (*run)(const ParsedArgs& args);
 };
 

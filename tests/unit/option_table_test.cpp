@@ -11,7 +11,7 @@
 namespace ostrel::tool {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionSyntax kOptions[] = {
     {.name = "--count",
      .kind = ValueKind::Whole,
      .value = "N",
@@ -31,7 +31,7 @@ constexpr OptionSpec kOptions[] = {
     {.name = "-o", .kind = ValueKind::Text, .value = "OUT", .help = "where to", .required = true},
     {.name = "--force", .help = "overwrite"},
 };
-constexpr CommandSpec kCommand{"demo", "IN [MORE]", 1, 2, kOptions, "does a demo"};
+constexpr CommandSyntax kCommand{"demo", "IN [MORE]", 1, 2, kOptions, "does a demo"};
 
 struct Outcome {
     ParseOutcome outcome;
