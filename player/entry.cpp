@@ -5,7 +5,6 @@
 #include "player/demo_main.h"
 #include "player/setup_dialog.h"
 #include "runtime/debug_log.h"
-#include "runtime/frame_timeline.h"
 #include "runtime/frame_times.h"
 #include "runtime/startup_times.h"
 #include "runtime/stop_signals.h"
@@ -48,14 +47,6 @@ DemoSource demoSourceFor(const std::string& datafile) {
         return {SourceKind::Datafile, installed.string()};
 #endif
     return {};
-}
-
-// The frames before S are made in the capture's fixed steps, so the frame at S is the one a capture
-// writes there.
-void startShowAt(System& system, double seconds) {
-    constexpr unsigned kCaptureFrameRate = 30;
-    const FrameTimeline timeline(kCaptureFrameRate, static_cast<std::uint32_t>(system.config().sampleRate));
-    system.seekTo(timeline.frameAt(seconds), kCaptureFrameRate, true);
 }
 
 } // namespace
@@ -112,7 +103,7 @@ int runEntryRoutine(int argc, const char* const* argv) {
     if (options.loopEnd >= 0.0)
         system.setLoop({options.loopStart, options.loopEnd});
     if (options.from > 0.0)
-        startShowAt(system, options.from);
+        system.startAt(options.from);
     system.Run(DemoMain, noDoneRoutine);
     system.Done();
     frameTimes().close();

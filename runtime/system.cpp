@@ -23,9 +23,6 @@ namespace ostrel {
 namespace {
 // Atomic: the stop-signal watcher reads it from its own thread.
 std::atomic<System*> currentSystem = nullptr;
-
-// A step while paused moves the show on by one frame of a capture.
-constexpr unsigned kPreviewStepRate = 30;
 } // namespace
 
 System* System::current() {
@@ -150,11 +147,14 @@ void System::requestJump(double target) {
     // Once the script has ended there is no run left to repeat.
     if ((flags_.load() & kDemoEnded) != 0)
         return;
-    const FrameTimeline timeline(kPreviewStepRate, static_cast<std::uint32_t>(config_.sampleRate));
-    jumpFrame_.store(timeline.frameAt(target));
+    jumpFrame_.store(stepFrameAt(target));
     jumping_.store(true);
     noteJumpAsked();
     flags_.fetch_or(kJumpRequested);
+}
+
+std::uint64_t System::stepFrameAt(double seconds) const {
+    return FrameTimeline(kPreviewStepRate, static_cast<std::uint32_t>(config_.sampleRate)).frameAt(seconds);
 }
 
 double System::previewNow() const {

@@ -79,6 +79,9 @@ class System {
     // step's real length); frame itself is drawn and shown, and from it on the clock runs in real
     // time again. The sound is held meanwhile (see SoundSystem::holdForSeek). Frame 0 seeks nowhere.
     void seekTo(std::uint64_t frame, unsigned framesPerSecond, bool showLoading);
+    // Before Run: the show starts at seconds of show time, as a capture at its default rate counts
+    // them, after the loading screen (a seek to the capture's frame there).
+    void startAt(double seconds) { seekTo(stepFrameAt(seconds), kPreviewStepRate, true); }
     bool seeking() const { return seekEnd_ != 0; }
     // False while the frame being made will not be looked at: a capture's frames before its first
     // written one, the frames of a seek.
@@ -113,6 +116,10 @@ class System {
     RandomSequence& randomSequence() { return random_; }
 
   private:
+    // The player's fixed steps, a seek's and a paused step's, are a capture's at its default rate.
+    static constexpr unsigned kPreviewStepRate = 30;
+    // The first frame at the step rate that starts at or after seconds.
+    std::uint64_t stepFrameAt(double seconds) const;
     void demoThread();
     void handleEvent(WindowEvent event);
     // Demo thread, in Flip: presents the frame drawn at shownAt and, while the preview is paused,
