@@ -42,8 +42,8 @@ class Scene final : public TextureUser {
     // Without a current camera nothing is drawn.
     void render(float t);
     // The same frame without drawing it, for a frame skipped on the way to a later time: what
-    // render changes that a later frame reads (motion, surfaces, every actor's Advance) and no
-    // OpenGL call at all.
+    // render changes that a later frame reads (motion and every actor's Advance; surfaces are set
+    // again by whatever draws) and no OpenGL call at all.
     void advance(float t);
     // The same frame through another camera of this scene, without actors; the current camera
     // stays as it was. The camera is animated after the objects, so its target is not a frame late.

@@ -104,8 +104,8 @@ void Scene::advance(float t) {
         currentCamera = nullptr;
     animateItems(t);
     currentCamera = camera;
-    for (auto& surface : surfaces)
-        animateSurface(*surface, t);
+    // Surfaces are not animated: their values are the time's alone, and every drawing sets them
+    // for its own time before it draws.
     advanceActors(preActorItems, t);
     advanceActors(postActorItems, t);
 }
