@@ -108,6 +108,17 @@ void PreviewController::checkLoop(double showSeconds) {
         requestJump(passage.start);
 }
 
+void PreviewController::pollReload(double showSeconds) {
+    if (reload_.watching() && reload_.poll())
+        requestJump(now(showSeconds));
+}
+
+bool PreviewController::applyReload(VFS& vfs, const SceneServices& services) {
+    const bool texturesStale = reload_.apply(vfs, services);
+    overlay_.reloadProblem = reload_.problem();
+    return texturesStale;
+}
+
 void PreviewController::holdWhilePaused(float shownAt) {
     window_.holdPicture();
     drawOverlay();
@@ -148,8 +159,15 @@ void PreviewController::notePace() {
 }
 
 void PreviewController::drawOverlay() {
-    if (!overlayShown_.load())
+    if (!overlayShown_.load()) {
+        if (!overlay_.reloadProblem.empty()) {
+            glPushAttrib(GL_VIEWPORT_BIT);
+            glViewport(0, 0, config_.width, config_.height);
+            overlay_.drawReloadProblem(font_, config_.height);
+            glPopAttrib();
+        }
         return;
+    }
     PreviewOverlay::Pace pace;
     pace.showSeconds = drawnSeconds_;
     pace.clockUnits = drawnUnits_;
@@ -160,6 +178,7 @@ void PreviewController::drawOverlay() {
     glPushAttrib(GL_VIEWPORT_BIT);
     glViewport(0, 0, config_.width, config_.height);
     overlay_.draw(font_, pace);
+    overlay_.drawReloadProblem(font_, config_.height);
     glPopAttrib();
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/engine_config.h"
 #include "runtime/preview_loop.h"
 #include "runtime/preview_overlay.h"
+#include "runtime/show_reload.h"
 
 #include <atomic>
 #include <chrono>
@@ -68,6 +69,13 @@ class PreviewController {
     void drawOverlay();
     // Demo thread: what the overlay shows of the script and the slot.
     PreviewOverlay& overlay() { return overlay_; }
+    // The reload of a folder datafile's changed files; watching nothing until told to.
+    ShowReload& reload() { return reload_; }
+    // Main thread, between events: a change the reload wants seen runs the show again to now.
+    void pollReload(double showSeconds);
+    // Demo thread, with no scene loaded: the changed files are tried and taken or refused (see
+    // ShowReload::apply); true when the textures decoded so far must go.
+    bool applyReload(VFS& vfs, const SceneServices& services);
     // Sleeps in real time, cut short when a jump is asked for.
     void sleepUnlessJumping(std::chrono::microseconds duration) const;
 
@@ -86,6 +94,7 @@ class PreviewController {
     mutable std::mutex loopMutex_;
     LoopSpan loop_;
 
+    ShowReload reload_;
     PreviewOverlay overlay_;
     std::atomic<bool> overlayShown_{false};
     float drawnUnits_ = 0.0f;

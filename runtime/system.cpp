@@ -78,6 +78,7 @@ int System::Run(DemoRoutine demoMain, DoneRoutine done) {
     for (;;) {
         // Waiting up to a millisecond for an event is the loop's pause between turns.
         handleEvent(window_.nextEvent(1));
+        preview_.pollReload(showSeconds());
         window_.runPendingTasks();
         pollStopSignal();
         if ((flags_.load() & kDemoEnded) != 0)
@@ -121,6 +122,12 @@ bool System::takeJump() {
     if (!seeking())
         preview_.jumpLanded(); // the start of the show: nothing to seek
     return true;
+}
+
+void System::applyReload(VFS& vfs, const SceneServices& services) {
+    // Textures are kept by file name from one run to the next; a replaced image must be decoded again.
+    if (preview_.applyReload(vfs, services))
+        textureCache_.release();
 }
 
 void System::pollStopSignal() {

@@ -18,10 +18,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace ostrel {
 
+class FileUseRecord;
 class FrameTarget;
+class VFS;
+struct SceneServices;
 
 class System {
   public:
@@ -49,6 +53,17 @@ class System {
     LoopSpan loop() const { return preview_.loop(); }
     // Demo thread: what the preview's overlay shows of the script and the slot.
     PreviewOverlay& overlay() { return preview_.overlay(); }
+    // Main thread, before Run, with the preview on: a saved change to a file of the folder the show
+    // is mounted from is seen without a restart (see ShowReload). False, with problem saying why,
+    // when the folder cannot be watched.
+    bool watchForReload(const std::string& folder, std::string& problem) {
+        return preview_.reload().watch(folder, problem);
+    }
+    // What the VFS notes the show opening, while the reload watches; null otherwise.
+    FileUseRecord* reloadUses() { return preview_.reload().watching() ? &preview_.reload().uses() : nullptr; }
+    // Demo thread, between script runs with no scene loaded: the changed files the reload found are
+    // tried and taken, or refused with the last good ones kept.
+    void applyReload(VFS& vfs, const SceneServices& services);
     // Demo thread, after a script run has ended: false when no jump ended it. Else the next run
     // is set up to seek to the jump's target without showing the loading screen: the clock back
     // at 0, the flag cleared.
