@@ -39,6 +39,14 @@ hold_for() {
     done
 }
 
+# reason_pixels: how many pixels of the bottom-left corner, in the letterbox's black band, are lit:
+# the reload's reason is written there while a file is refused.
+reason_pixels() {
+    local spots=() x y
+    for x in $(seq 4 2 200); do for y in $(seq 462 2 476); do spots+=("$x,$y"); done; done
+    "$SAMPLE_PIXELS" "$window" "${spots[@]}" | tr ' ' '\n' | grep -E '^[0-9a-f]{6}$' | grep -vc '^000000$' || true
+}
+
 # wait_for_stderr PATTERN SECONDS: the player says it.
 wait_for_stderr() {
     local deadline=$(($(now_ms) + $2 * 1000))
@@ -78,7 +86,9 @@ mv "$show/.green.lwo.tmp" "$show/green.lwo"
 wait_for_stderr "reload: green.lwo: " 5
 hold_for 1500 "kckckckkkk"
 grep "reload: green.lwo: " "$work/stderr" | grep -v reloaded || fail "no reason given for the broken object"
-echo "ok: a broken object kept the last good picture"
+lit=$(reason_pixels)
+((lit > 10)) || fail "the reason is not on the screen ($lit pixels lit)"
+echo "ok: a broken object kept the last good picture, the reason on the screen"
 
 # Fixed again, in a flood of saves a few milliseconds apart: one reload takes the last of them.
 for colour in 0.2 0.4 0.6 0.8 1; do
@@ -91,6 +101,8 @@ perl -e 'rename($_, $ARGV[0]) or exit 1 for @ARGV[1 .. $#ARGV]' "$show/green.lwo
     fail "the flood of saves failed"
 wait_for_picture "$window" "$green_right" 2 "kckckckkkk"
 echo "ok: the fixed object on the screen $((seen_ms - saved_ms)) ms after the last save"
+lit=$(reason_pixels)
+((lit == 0)) || fail "the reason stays on the screen after the fix ($lit pixels lit)"
 sleep 1
 reloads=$(grep -c "reload: green.lwo: reloaded" "$work/stderr" || true)
 ((reloads == 2)) || fail "green.lwo reloaded $reloads times for two saves and one flood"
