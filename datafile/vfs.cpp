@@ -2,6 +2,7 @@
 
 #include "datafile/ascii_case.h"
 #include "datafile/file_access.h"
+#include "datafile/file_use_record.h"
 #include "datafile/tpf_directory.h"
 #include "datafile/work_pool.h"
 #include "platform/message_box.h"
@@ -172,10 +173,31 @@ bool VFS::integrityCheck() {
 
 const VfsFile* VFS::Find(std::string_view name) const {
     for (std::size_t i = 0; i < files_.size(); ++i) {
-        if (startsWithIgnoreAsciiCase(files_[i]->name, name))
+        if (startsWithIgnoreAsciiCase(files_[i]->name, name)) {
+            if (uses_ != nullptr)
+                uses_->opened(files_[i]->name);
             return &file(i);
+        }
     }
     return nullptr;
+}
+
+bool VFS::replaceBytes(std::string_view name, std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    finishMount();
+    const auto named = std::find_if(files_.begin(), files_.end(),
+                                    [&](const std::unique_ptr<VfsFile>& file) { return file->name == name; });
+    if (named == files_.end())
+        return false;
+    VfsFile& file = **named;
+    const std::size_t oldSize = file.loaded ? file.size : 0;
+    file.data.swap(bytes);
+    file.size = static_cast<std::uint32_t>(file.data.size());
+    file.loaded = true;
+    // What goes back is exactly the old content, without a datafile member's tail.
+    bytes.resize(std::min(bytes.size(), oldSize));
+    return true;
 }
 
 void VFS::ReleaseImage() {

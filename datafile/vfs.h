@@ -13,6 +13,8 @@
 
 namespace ostrel {
 
+class FileUseRecord;
+
 namespace tpf {
 struct Directory;
 struct DirectoryEntry;
@@ -54,6 +56,15 @@ class VFS {
     const VfsFile& file(std::size_t index) const;
     bool holdsImage() const { return !image_.empty(); }
 
+    // From now on every file Find returns is noted in record (null: none), which must outlive the
+    // VFS's use; for the preview's reload. Close keeps it.
+    void recordUses(FileUseRecord* record) { uses_ = record; }
+    FileUseRecord* useRecord() const { return uses_; }
+    // The file named exactly name (as listed, case kept) takes bytes as its whole content and is
+    // loaded; bytes gets its previous content. False, nothing changed, when no file has that name
+    // or the bytes are more than a file may hold. For a folder's files, whose data carries no tail.
+    bool replaceBytes(std::string_view name, std::vector<std::uint8_t>& bytes);
+
     // Returns once every member of the mount is extracted.
     void finishMount();
     // Threads that extract datafile members, the caller's own among them; 0 (the default) is one
@@ -76,6 +87,7 @@ class VFS {
     std::vector<std::uint8_t> image_;
     std::string directory_;
     unsigned mountWorkers_ = 0;
+    FileUseRecord* uses_ = nullptr;
     // Alive while members are still being extracted; destroyed before the files and the image.
     // Mutable: the lookups that wait for a member also drop it once all are out.
     mutable std::unique_ptr<PendingMembers> pending_;

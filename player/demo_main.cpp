@@ -26,14 +26,20 @@ int DemoMain(ControlFlags& flags) {
 int RunShow(System& system, VFS& vfs, ControlFlags& flags) {
     system.sound().setBufferLength(1.0f);
     bool completed = false;
+    vfs.recordUses(system.reloadUses());
     // A preview's jump ends a run early; the script then runs again from its first line to the
-    // jump's show time, with slots and music of its own.
-    do {
+    // jump's show time, with slots and music of its own. A reload is such a jump, to the show time
+    // it was at, with the changed files taken in between.
+    for (;;) {
         SystemScriptHost host(system);
         ScriptContext context{&host, &vfs, &flags};
         completed = RunScript(context, "SCRIPT.TSS");
         context.freeSceneSlots();
-    } while (system.takeJump());
+        if (!system.takeJump())
+            break;
+        system.applyReload(vfs, host.sceneServices());
+    }
+    vfs.recordUses(nullptr);
     vfs.Close();
     return completed ? 0 : 1;
 }

@@ -83,7 +83,8 @@ int runEntryRoutine(int argc, const char* const* argv) {
         if (chosen != 1)
             return chosen == 0 ? 0 : 1; // Exit, or no display to ask on (said on stderr)
     }
-    setDemoSource(demoSourceFor(options.datafile));
+    const DemoSource source = demoSourceFor(options.datafile);
+    setDemoSource(source);
     if (options.startupTimes)
         reportStartupTimes();
     if (!options.frameTimes.empty() && !frameTimes().open(options.frameTimes)) {
@@ -98,8 +99,14 @@ int runEntryRoutine(int argc, const char* const* argv) {
     if (system.Init("Ostrel V1.2", config) != 0)
         return 1;
     system.SetFrameRate(30);
-    if (options.dev)
+    if (options.dev) {
         system.enablePreview();
+        std::string problem;
+        // Only a folder's files can be saved one by one; a packed datafile is read once.
+        if (source.kind == SourceKind::Directory && !system.watchForReload(source.path, problem))
+            std::fprintf(stderr, "ostrel: reload: %s cannot be watched: %s\n", source.path.c_str(),
+                         problem.c_str());
+    }
     if (options.loopEnd >= 0.0)
         system.setLoop({options.loopStart, options.loopEnd});
     if (options.from > 0.0)

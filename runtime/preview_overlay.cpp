@@ -28,4 +28,11 @@ void PreviewOverlay::draw(TextFont& font, const Pace& pace) const {
     font.print(kLeft, y, "%.1f fps  %.1f ms", pace.framesPerSecond, pace.frameMilliseconds);
 }
 
+void PreviewOverlay::drawReloadProblem(TextFont& font, int canvasHeight) const {
+    if (!font.valid() || reloadProblem.empty())
+        return;
+    font.print(4.0f, static_cast<float>(canvasHeight) - TextFont::kGlyphHeight - 4.0f, "reload: %.200s",
+               reloadProblem.c_str());
+}
+
 } // namespace ostrel

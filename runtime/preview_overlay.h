@@ -13,6 +13,8 @@ struct PreviewOverlay {
     std::string sceneFile;
     int lineNumber = 0;
     std::string lineText;
+    // Told by the reload: why a changed file was not taken ("FILE: reason"); empty when none.
+    std::string reloadProblem;
 
     // What the frame just made says about the show's pace.
     struct Pace {
@@ -27,6 +29,9 @@ struct PreviewOverlay {
 
     // Draws the lines at the viewport's top-left corner.
     void draw(TextFont& font, const Pace& pace) const;
+    // The reload's problem alone, at the bottom-left corner of a viewport canvasHeight pixels high:
+    // shown with or without the rest, so a broken save is never missed.
+    void drawReloadProblem(TextFont& font, int canvasHeight) const;
 };
 
 } // namespace ostrel

@@ -6,8 +6,6 @@
 #include "runtime/display.h"
 #include "runtime/frame_target.h"
 #include "runtime/frame_timeline.h"
-#include "runtime/preview_jump.h"
-#include "runtime/startup_times.h"
 #include "runtime/stop_signals.h"
 
 #include <GL/gl.h>
@@ -80,6 +78,7 @@ int System::Run(DemoRoutine demoMain, DoneRoutine done) {
     for (;;) {
         // Waiting up to a millisecond for an event is the loop's pause between turns.
         handleEvent(window_.nextEvent(1));
+        preview_.pollReload(showSeconds());
         window_.runPendingTasks();
         pollStopSignal();
         if ((flags_.load() & kDemoEnded) != 0)
@@ -94,40 +93,6 @@ void System::handleEvent(WindowEvent event) {
     case WindowEvent::Escape:
         flags_.fetch_or(kEscapePressed);
         break;
-    case WindowEvent::Pause:
-        paused_.store(!paused_.load());
-        break;
-    case WindowEvent::Step:
-        if (paused_.load())
-            stepsWanted_.fetch_add(1);
-        break;
-    case WindowEvent::JumpBack:
-        requestJump(jumpTarget(previewNow(), PreviewJump::BackSecond));
-        break;
-    case WindowEvent::JumpForward:
-        requestJump(jumpTarget(previewNow(), PreviewJump::ForwardSecond));
-        break;
-    case WindowEvent::JumpBackFar:
-        requestJump(jumpTarget(previewNow(), PreviewJump::BackTen));
-        break;
-    case WindowEvent::JumpForwardFar:
-        requestJump(jumpTarget(previewNow(), PreviewJump::ForwardTen));
-        break;
-    case WindowEvent::JumpToStart:
-        requestJump(jumpTarget(previewNow(), PreviewJump::Start));
-        break;
-    case WindowEvent::LoopStart:
-        setLoop(loop().withStart(previewNow()));
-        break;
-    case WindowEvent::LoopEnd:
-        setLoop(loop().withEnd(previewNow()));
-        break;
-    case WindowEvent::LoopClear:
-        setLoop({});
-        break;
-    case WindowEvent::Overlay:
-        overlayShown_.store(!overlayShown_.load());
-        break;
     case WindowEvent::CloseRequest:
         flags_.fetch_or(kCloseRequested);
         // The close is held until the demo thread has finished the script and released the
@@ -139,65 +104,30 @@ void System::handleEvent(WindowEvent event) {
         }
         break;
     default:
+        preview_.handleKey(event, showSeconds());
         break;
     }
 }
 
-void System::requestJump(double target) {
-    // Once the script has ended there is no run left to repeat.
-    if ((flags_.load() & kDemoEnded) != 0)
-        return;
-    jumpFrame_.store(stepFrameAt(target));
-    jumping_.store(true);
-    noteJumpAsked();
-    flags_.fetch_or(kJumpRequested);
-}
-
-std::uint64_t System::stepFrameAt(double seconds) const {
-    return FrameTimeline(kPreviewStepRate, static_cast<std::uint32_t>(config_.sampleRate)).frameAt(seconds);
-}
-
-double System::previewNow() const {
-    // Keys pressed again before a jump has landed count from where it lands.
-    if (jumping_.load())
-        return static_cast<double>(jumpFrame_.load()) / kPreviewStepRate;
-    return showSeconds();
-}
-
-void System::setLoop(LoopSpan loop) {
-    std::lock_guard lock(loopMutex_);
-    loop_ = loop;
-}
-
-LoopSpan System::loop() const {
-    std::lock_guard lock(loopMutex_);
-    return loop_;
-}
-
 bool System::takeJump() {
-    if ((flags_.load() & kJumpRequested) == 0) {
-        // A script that ends inside a loop goes back to its start; one that never got past the
-        // start (a failing command) would only fail again.
-        const LoopSpan passage = loop();
-        if (!passage.active() || showSeconds() <= passage.start ||
-            (flags_.load() & (kEscapePressed | kCloseRequested)) != 0)
-            return false;
-        requestJump(passage.start);
-    }
-    // Escape or a close request that came with the jump still ends the show.
-    if ((flags_.load() & (kEscapePressed | kCloseRequested)) != 0)
+    if (!preview_.takeJump(showSeconds()))
         return false;
-    flags_.fetch_and(~kJumpRequested);
     seekEnd_ = 0;
     sound_.releaseSeekHold();
     sound_.removeAll();
     clock_.SetTime(0.0f);
     clock_.advanceByFrames(0);
     showSeconds_.store(0.0);
-    seekTo(jumpFrame_.load(), kPreviewStepRate, false);
+    seekTo(preview_.jumpFrame(), PreviewController::kStepRate, false);
     if (!seeking())
-        jumping_.store(false); // the start of the show: nothing to seek
+        preview_.jumpLanded(); // the start of the show: nothing to seek
     return true;
+}
+
+void System::applyReload(VFS& vfs, const SceneServices& services) {
+    // Textures are kept by file name from one run to the next; a replaced image must be decoded again.
+    if (preview_.applyReload(vfs, services))
+        textureCache_.release();
 }
 
 void System::pollStopSignal() {
@@ -279,7 +209,7 @@ void System::seekTo(std::uint64_t frame, unsigned framesPerSecond, bool showLoad
 
 void System::endSeek() {
     seekEnd_ = 0;
-    jumping_.store(false);
+    preview_.jumpLanded();
     clock_.advanceByFrames(0);
     sound_.releaseSeekHold();
 }
@@ -298,8 +228,7 @@ bool System::drawingLoadingScreen() const {
 
 void System::Flip(bool loadingScreen) {
     const float shownAt = clock_.GetTime();
-    drawnUnits_ = shownAt;
-    drawnSeconds_ = showSeconds();
+    preview_.noteFrame(shownAt, showSeconds());
     clock_.Tick();
     if (frameTarget_ != nullptr) {
         frameTarget_->present();
@@ -310,16 +239,15 @@ void System::Flip(bool loadingScreen) {
         // nothing: a real-time loading-screen frame counts what passed, but never more than a step.
         double step = static_cast<double>(clock_.GetTime() - shownAt) * clock_.msPerFrame() / 1000.0;
         if (loadingScreen)
-            step = std::min(step, 1.0 / kPreviewStepRate);
+            step = std::min(step, 1.0 / PreviewController::kStepRate);
         showSeconds_.store(showSeconds_.load() + step);
-        if (const LoopSpan passage = loop(); passage.wraps(showSeconds()) && !jumping_.load())
-            requestJump(passage.start);
-        notePace();
+        preview_.checkLoop(showSeconds());
+        preview_.notePace();
         // A loading screen is not the show: it is not held.
-        if (paused_.load() && !loadingScreen) {
-            holdWhilePaused(shownAt);
+        if (preview_.paused() && !loadingScreen) {
+            preview_.holdWhilePaused(shownAt);
         } else {
-            drawOverlay();
+            preview_.drawOverlay();
             window_.swap();
         }
         return;
@@ -327,14 +255,14 @@ void System::Flip(bool loadingScreen) {
     const std::uint64_t frame = seekPresented_++;
     showSeconds_.store(static_cast<double>(seekPresented_) / seekFrameRate_);
     if (frame >= seekEnd_) {
-        if (paused_.load() && !loadingScreen) {
+        if (preview_.paused() && !loadingScreen) {
             // A jump while paused lands paused.
             endSeek();
-            holdWhilePaused(shownAt);
+            preview_.holdWhilePaused(shownAt);
             return;
         }
-        notePace();
-        drawOverlay();
+        preview_.notePace();
+        preview_.drawOverlay();
         window_.swap();
         endSeek();
         return;
@@ -352,86 +280,20 @@ void System::Flip(bool loadingScreen) {
     sound_.advanceHeld(1.0 / seekFrameRate_);
 }
 
-void System::holdWhilePaused(float shownAt) {
-    window_.holdPicture();
-    drawOverlay();
-    window_.swap();
-    sound_.holdForSeek();
-    const auto redraw = std::chrono::microseconds(1000000 / kPreviewStepRate);
-    while (paused_.load() && flags_.load() == 0) {
-        unsigned steps = stepsWanted_.load();
-        if (steps > 0 && stepsWanted_.compare_exchange_strong(steps, steps - 1)) {
-            // The next frame is drawn exactly one step on; the hold stays, and the music moves with it.
-            const double units = 1000.0 / kPreviewStepRate / clock_.msPerFrame();
-            clock_.SetTime(static_cast<float>(static_cast<double>(shownAt) + units));
-            sound_.advanceHeld(1.0 / kPreviewStepRate);
-            return;
-        }
-        std::this_thread::sleep_for(redraw);
-        window_.drawHeld();
-        drawOverlay();
-        window_.swap();
-    }
-    stepsWanted_.store(0);
-    sound_.releaseSeekHold();
-    // The time spent paused is not show time.
-    clock_.advanceByFrames(0);
-}
-
 void System::Sleep(std::uint32_t milliseconds) {
     const unsigned rate = frameTarget_ != nullptr ? targetFrameRate_ : seekFrameRate_;
     if (frameTarget_ == nullptr && !seeking()) {
-        sleepUnlessJumping(std::chrono::milliseconds(milliseconds));
+        preview_.sleepUnlessJumping(std::chrono::milliseconds(milliseconds));
         return;
     }
     const std::uint64_t frames = (std::uint64_t{milliseconds} * rate + 999) / 1000;
     for (std::uint64_t i = 0; i < frames; ++i) {
         // A seek that ends inside the wait leaves the rest of it to real time.
         if (frameTarget_ == nullptr && !seeking()) {
-            sleepUnlessJumping(std::chrono::milliseconds((frames - i) * 1000 / rate));
+            preview_.sleepUnlessJumping(std::chrono::milliseconds((frames - i) * 1000 / rate));
             return;
         }
         Flip();
-    }
-}
-
-void System::notePace() {
-    const auto now = std::chrono::steady_clock::now();
-    if (lastShown_ != std::chrono::steady_clock::time_point{})
-        frameMilliseconds_ = std::chrono::duration<double, std::milli>(now - lastShown_).count();
-    lastShown_ = now;
-    ++framesThisSecond_;
-    if (now - paceSecond_ >= std::chrono::seconds(1)) {
-        framesPerSecond_ = framesThisSecond_ / std::chrono::duration<double>(now - paceSecond_).count();
-        framesThisSecond_ = 0;
-        paceSecond_ = now;
-    }
-}
-
-void System::drawOverlay() {
-    if (!overlayShown_.load())
-        return;
-    PreviewOverlay::Pace pace;
-    pace.showSeconds = drawnSeconds_;
-    pace.clockUnits = drawnUnits_;
-    pace.music = sound_.musicPosition(pace.order, pace.row);
-    pace.framesPerSecond = framesPerSecond_;
-    pace.frameMilliseconds = frameMilliseconds_;
-    // Over the whole canvas, letterbox bars included, wherever the frame left the viewport.
-    glPushAttrib(GL_VIEWPORT_BIT);
-    glViewport(0, 0, config_.width, config_.height);
-    overlay_.draw(font_, pace);
-    glPopAttrib();
-}
-
-void System::sleepUnlessJumping(std::chrono::microseconds duration) {
-    const auto end = std::chrono::steady_clock::now() + duration;
-    constexpr auto slice = std::chrono::milliseconds(10);
-    while ((flags_.load() & kJumpRequested) == 0) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= end)
-            return;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, slice));
     }
 }
 

@@ -10,8 +10,7 @@
 #include "runtime/control_flags.h"
 #include "runtime/demo_clock.h"
 #include "runtime/engine_config.h"
-#include "runtime/preview_loop.h"
-#include "runtime/preview_overlay.h"
+#include "runtime/preview_controller.h"
 #include "runtime/text_font.h"
 #include "scene/canvas_layout.h"
 #include "textures/texture_cache.h"
@@ -19,11 +18,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <mutex>
+#include <string>
 
 namespace ostrel {
 
+class FileUseRecord;
 class FrameTarget;
+class VFS;
+struct SceneServices;
 
 class System {
   public:
@@ -47,10 +49,21 @@ class System {
     void enablePreview() { window_.enablePreviewKeys(); }
     // Before Run, or from the main thread: the passage the show repeats (see LoopSpan). When the
     // show reaches its end, or the script ends after the start, the show jumps back to its start.
-    void setLoop(LoopSpan loop);
-    LoopSpan loop() const;
+    void setLoop(LoopSpan loop) { preview_.setLoop(loop); }
+    LoopSpan loop() const { return preview_.loop(); }
     // Demo thread: what the preview's overlay shows of the script and the slot.
-    PreviewOverlay& overlay() { return overlay_; }
+    PreviewOverlay& overlay() { return preview_.overlay(); }
+    // Main thread, before Run, with the preview on: a saved change to a file of the folder the show
+    // is mounted from is seen without a restart (see ShowReload). False, with problem saying why,
+    // when the folder cannot be watched.
+    bool watchForReload(const std::string& folder, std::string& problem) {
+        return preview_.reload().watch(folder, problem);
+    }
+    // What the VFS notes the show opening, while the reload watches; null otherwise.
+    FileUseRecord* reloadUses() { return preview_.reload().watching() ? &preview_.reload().uses() : nullptr; }
+    // Demo thread, between script runs with no scene loaded: the changed files the reload found are
+    // tried and taken, or refused with the last good ones kept.
+    void applyReload(VFS& vfs, const SceneServices& services);
     // Demo thread, after a script run has ended: false when no jump ended it. Else the next run
     // is set up to seek to the jump's target without showing the loading screen: the clock back
     // at 0, the flag cleared.
@@ -81,7 +94,9 @@ class System {
     void seekTo(std::uint64_t frame, unsigned framesPerSecond, bool showLoading);
     // Before Run: the show starts at seconds of show time, as a capture at its default rate counts
     // them, after the loading screen (a seek to the capture's frame there).
-    void startAt(double seconds) { seekTo(stepFrameAt(seconds), kPreviewStepRate, true); }
+    void startAt(double seconds) {
+        seekTo(preview_.stepFrameAt(seconds), PreviewController::kStepRate, true);
+    }
     bool seeking() const { return seekEnd_ != 0; }
     // False while the frame being made will not be looked at: a capture's frames before its first
     // written one, the frames of a seek.
@@ -116,24 +131,12 @@ class System {
     RandomSequence& randomSequence() { return random_; }
 
   private:
-    // The player's fixed steps, a seek's and a paused step's, are a capture's at its default rate.
-    static constexpr unsigned kPreviewStepRate = 30;
-    // The first frame at the step rate that starts at or after seconds.
-    std::uint64_t stepFrameAt(double seconds) const;
     void demoThread();
     void handleEvent(WindowEvent event);
-    // Demo thread, in Flip: presents the frame drawn at shownAt and, while the preview is paused,
-    // keeps it on the screen with the clock stopped and the sound held; a step lets exactly one
-    // frame of 1/kPreviewStepRate s through.
-    void holdWhilePaused(float shownAt);
-    // Main thread: ends the running script run for a run to target seconds of show time.
-    void requestJump(double target);
-    // Main thread: the show time the jump keys count from.
-    double previewNow() const;
-    // Sleeps in real time, cut short when a jump is asked for.
-    void sleepUnlessJumping(std::chrono::microseconds duration);
     // Main thread, between events: ends the process when a stop signal has arrived.
     void pollStopSignal();
+    // Demo thread: the seek's frame is shown; the clock runs in real time again.
+    void endSeek();
 
     DemoClock clock_;
     EngineConfig config_{};
@@ -146,27 +149,8 @@ class System {
     RandomSequence random_;
     std::atomic<int> stopSignal_{0};
     std::atomic<bool> endingForSignal_{false};
-    std::atomic<bool> paused_{false};
-    std::atomic<unsigned> stepsWanted_{0};
     std::atomic<double> showSeconds_{0.0};
-    std::atomic<std::uint64_t> jumpFrame_{0};
-    // Demo thread, before a frame is swapped in: the overlay over it, when F1 has turned it on.
-    void drawOverlay();
-    // Demo thread, at each frame shown in real time: its length and the frames of the last second.
-    void notePace();
-    PreviewOverlay overlay_;
-    float drawnUnits_ = 0.0f; // the clock and the show time of the frame being presented
-    double drawnSeconds_ = 0.0;
-    std::atomic<bool> overlayShown_{false};
-    std::chrono::steady_clock::time_point lastShown_{};
-    std::chrono::steady_clock::time_point paceSecond_{};
-    int framesThisSecond_ = 0;
-    double framesPerSecond_ = 0.0;
-    double frameMilliseconds_ = 0.0;
-    mutable std::mutex loopMutex_;
-    LoopSpan loop_;
-    std::atomic<bool> jumping_{false}; // from a jump's request until its frame is shown
-    void endSeek();
+    PreviewController preview_{config_, window_, sound_, clock_, flags_, font_};
 
     FrameTarget* frameTarget_ = nullptr;
     std::uint64_t seekEnd_ = 0; // the frame a seek shows first; 0 when none runs

@@ -2,6 +2,8 @@
 // out-of-range slot number names no slot: the command does nothing and succeeds, so no script can
 // reach outside the slot array.
 #include "actors/actor_factory.h"
+#include "datafile/file_use_record.h"
+#include "datafile/vfs.h"
 #include "lightwave/lws_reader.h"
 #include "runtime/demo_clock.h"
 #include "script/line_scanner.h"
@@ -109,6 +111,8 @@ bool commandLoad(ScriptContext& context, std::string_view line) {
     *slot = std::make_unique<Scene>();
     Scene& scene = **slot;
     scene.attach(context.sceneServices);
+    // The preview's reload tries a changed file with the scenes that opened it.
+    const FileUseRecord::SceneScope scope(context.vfs->useRecord(), *name);
     if (!LwsReader::Load(*context.vfs, *name, scene, CreateActor)) {
         slot->reset();
         return false;

@@ -2,12 +2,14 @@
 // argument. scene_red.lws shows an unlit red quad filling the left part of the picture,
 // scene_green.lws an unlit green one filling the right part, and scene_third.lws is one more
 // loadable scene. Each quad reaches above and below the picture, so only the letterbox keeps the
-// bands black; each scene has one camera 5 units in front of its quad.
+// bands black; each scene has one camera 5 units in front of its quad. With "--quad red|green FILE R G B"
+// it writes only that scene's quad, in that colour (0 to 1 each), for a test that edits it.
 #include "lightwave/lws_writer.h"
 #include "tests/e2e/fixture_file.h"
 #include "tests/unit/plate_object.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,14 @@ namespace {
 // A quad from x = left to x = right, y = -3 to 3, in one flat colour.
 std::vector<std::uint8_t> quad(float left, float right, const ostrel::Vector3& colour) {
     return ostrel::test::plateObject(colour, {.left = left, .right = right, .bottom = -3, .top = 3});
+}
+
+std::vector<std::uint8_t> redQuad(const ostrel::Vector3& colour) {
+    return quad(-2.6f, -0.3f, colour);
+}
+
+std::vector<std::uint8_t> greenQuad(const ostrel::Vector3& colour) {
+    return quad(0.3f, 2.6f, colour);
 }
 
 // The object drawn without lights, so the picture shows its colour exactly.
@@ -36,13 +46,19 @@ bool write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 7 && std::string(argv[1]) == "--quad") {
+        const bool red = std::string(argv[2]) == "red";
+        const ostrel::Vector3 colour{std::strtof(argv[4], nullptr), std::strtof(argv[5], nullptr),
+                                     std::strtof(argv[6], nullptr)};
+        return write(argv[3], red ? redQuad(colour) : greenQuad(colour)) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: write_test_scenes FOLDER\n");
+        std::fprintf(stderr, "usage: write_test_scenes FOLDER | --quad red|green FILE R G B\n");
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
-    const bool ok = write(folder + "red.lwo", quad(-2.6f, -0.3f, {1, 0, 0})) &&
-                    write(folder + "green.lwo", quad(0.3f, 2.6f, {0, 1, 0})) &&
+    const bool ok = write(folder + "red.lwo", redQuad({1, 0, 0})) &&
+                    write(folder + "green.lwo", greenQuad({0, 1, 0})) &&
                     write(folder + "scene_red.lws", sceneOf("red.lwo")) &&
                     write(folder + "scene_green.lws", sceneOf("green.lwo")) &&
                     write(folder + "scene_third.lws", sceneOf("green.lwo"));

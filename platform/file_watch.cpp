@@ -1,0 +1,117 @@
+#include "platform/file_watch.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace ostrel {
+
+namespace {
+
+// A save shows as one of these whatever way the editor writes: in place (close after writing),
+// by renaming a temporary file in (moved to), or as a new file; a removal or a rename away is a
+// change too.
+constexpr std::uint32_t kFileEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_MOVED_FROM;
+
+std::string joined(const std::string& folder, std::string_view name) {
+    return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
+}
+
+} // namespace
+
+FileWatch::~FileWatch() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool FileWatch::open(const std::string& folder, std::string& problem) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        problem = "not a folder";
+        return false;
+    }
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    root_ = folder;
+    const int root = ::inotify_add_watch(fd_, root_.c_str(), kFileEvents | IN_ONLYDIR);
+    if (root < 0) {
+        problem = std::strerror(errno);
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    folders_[root] = "";
+    // A link is not followed: a folder linked from inside itself would never end.
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_directory(error) && !it->is_symlink(error))
+            addFolder(fs::relative(it->path(), folder, error).generic_string());
+    }
+    return true;
+}
+
+void FileWatch::addFolder(const std::string& relative) {
+    const std::string path = root_ + "/" + relative;
+    const int watch = ::inotify_add_watch(fd_, path.c_str(), kFileEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
+    // A folder that is gone again, or past the user's watch limit, is simply not watched.
+    if (watch >= 0)
+        folders_[watch] = relative;
+}
+
+void FileWatch::readEvents(Clock::time_point now) {
+    // Aligned as the kernel writes its records.
+    alignas(inotify_event) char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+        if (got <= 0)
+            return; // EAGAIN: nothing more queued
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
+            inotify_event event;
+            std::memcpy(&event, buffer + at, sizeof event);
+            const ssize_t next = at + static_cast<ssize_t>(sizeof event) + event.len;
+            if (next > got)
+                break;
+            const char* nameStart = buffer + at + sizeof event;
+            const std::string_view name(nameStart, ::strnlen(nameStart, event.len));
+            at = next;
+            if ((event.mask & IN_IGNORED) != 0) {
+                folders_.erase(event.wd);
+                continue;
+            }
+            const auto folder = folders_.find(event.wd);
+            if (folder == folders_.end() || name.empty())
+                continue;
+            const std::string relative = joined(folder->second, name);
+            if ((event.mask & IN_ISDIR) != 0) {
+                // Files saved into a new folder count once it is watched; the ones written before
+                // that are not seen, and no file the show uses lives in a folder made after it started.
+                if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0)
+                    addFolder(relative);
+                continue;
+            }
+            if (touched_.empty())
+                firstEvent_ = now;
+            touched_.insert(relative);
+            lastEvent_ = now;
+        }
+    }
+}
+
+std::vector<std::string> FileWatch::poll(Clock::time_point now) {
+    if (fd_ < 0)
+        return {};
+    readEvents(now);
+    if (touched_.empty() || (now - lastEvent_ < quiet_ && now - firstEvent_ < longest_))
+        return {};
+    std::vector<std::string> batch(touched_.begin(), touched_.end());
+    touched_.clear();
+    return batch;
+}
+
+} // namespace ostrel

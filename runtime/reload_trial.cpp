@@ -1,0 +1,140 @@
+#include "runtime/reload_trial.h"
+
+#include "actors/actor_factory.h"
+#include "anim/random_sequence.h"
+#include "datafile/ascii_case.h"
+#include "datafile/vfs.h"
+#include "lightwave/lws_reader.h"
+#include "runtime/debug_log.h"
+#include "scene/music_slots.h"
+#include "scene/point_cache_loader.h"
+#include "scene/scene.h"
+#include "script/line_scanner.h"
+#include "script/script_runner.h"
+#include "textures/image_decoder.h"
+#include "textures/texture_cache.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace ostrel {
+
+namespace {
+
+enum class FileKind { Script, Scene, Image, Other };
+
+FileKind kindOf(std::string_view name) {
+    const std::size_t dot = name.find_last_of('.');
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+    const auto is = [&](std::string_view candidate) { return equalsIgnoreAsciiCase(extension, candidate); };
+    if (equalsIgnoreAsciiCase(name, "SCRIPT.TSS"))
+        return FileKind::Script;
+    if (is("lws") || is("lwo") || is("mdd"))
+        return FileKind::Scene;
+    // The types the image decoder reads.
+    if (is("jpg") || is("jpeg") || is("png") || is("pcx") || is("bmp"))
+        return FileKind::Image;
+    return FileKind::Other;
+}
+
+// The first error the engine's diagnostics give while it lives, without the level's prefix.
+class FirstError {
+  public:
+    FirstError() {
+        DebugLog::instance().setCapture([this](std::string_view line) {
+            if (!text.empty() || !line.starts_with("[ 0") || line.size() < 9 || line[3] < '3')
+                return;
+            text = line.substr(9); // "[ 03 ] - "
+        });
+    }
+    ~FirstError() { DebugLog::instance().setCapture(nullptr); }
+    FirstError(const FirstError&) = delete;
+    FirstError& operator=(const FirstError&) = delete;
+
+    std::string text;
+};
+
+std::string tryScene(const VFS& vfs, const std::string& changed, const std::string& sceneName,
+                     const SceneServices& services) {
+    const FirstError error;
+    std::string why;
+    Scene scene;
+    scene.attach(services);
+    if (!LwsReader::Load(vfs, sceneName, scene, CreateActor)) {
+        why = sceneName + " does not load with it";
+    } else {
+        // A point cache that cannot be used leaves the scene loading but its object still.
+        const VfsFile* file = vfs.Find(changed);
+        for (const std::unique_ptr<Object>& object : scene.objects) {
+            if (object->pointCache && vfs.Find(object->pointCache->fileName) == file &&
+                !LoadMDD(*object, vfs)) {
+                why = "the point cache of " + sceneName + " is refused";
+                break;
+            }
+        }
+    }
+    scene.destroy();
+    if (!why.empty() && !error.text.empty())
+        why += " (" + error.text + ")";
+    return why;
+}
+
+std::string tryScript(const VFS& vfs, const VfsFile& script) {
+    int lines = 0;
+    std::string why;
+    forEachScriptLine(script.bytes(), [&](std::string_view line) {
+        ++lines;
+        LineScanner scanner(line);
+        if (scanner.word() != "LOAD")
+            return true;
+        const auto scene = scanner.word();
+        if (scene && vfs.Find(*scene) != nullptr)
+            return true;
+        why = "line " + std::to_string(lines) + ": LOAD names " + scene.value_or("no scene") +
+              ", which the folder does not hold";
+        return false;
+    });
+    if (why.empty() && lines == 0)
+        return "the script has no line";
+    return why;
+}
+
+} // namespace
+
+std::string tryChangedFile(const VFS& vfs, const std::string& name, const std::vector<std::string>& scenes,
+                           const SceneServices& services) {
+    const VfsFile* file = vfs.Find(name);
+    if (file == nullptr || !file->loaded)
+        return "not in the datafile";
+    switch (kindOf(name)) {
+    case FileKind::Script:
+        return tryScript(vfs, *file);
+    case FileKind::Image: {
+        Bitmap24 picture;
+        return decodeImage(file->bytes(), picture) ? std::string{} : "the image cannot be decoded";
+    }
+    case FileKind::Scene: {
+        // The scratch parts keep what a trial asks for out of the show's texture pool and random
+        // numbers; the trial's scenes leave the cache's users before it goes.
+        TextureCache textures;
+        RandomSequence random;
+        MusicSlots music;
+        SceneServices trial = services;
+        trial.textureCache = &textures;
+        trial.random = &random;
+        trial.musicSlots = &music;
+        for (const std::string& scene : scenes) {
+            if (std::string why = tryScene(vfs, name, scene, trial); !why.empty())
+                return why;
+        }
+        return {};
+    }
+    case FileKind::Other:
+        break;
+    }
+    return {};
+}
+
+} // namespace ostrel

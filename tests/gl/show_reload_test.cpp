@@ -1,0 +1,156 @@
+// The reload's last-good rule on a real folder mount in an offscreen context (objects reserve display
+// lists as they load): a changed file that serves replaces what the VFS holds; one that does not, or
+// that was deleted, leaves the last good bytes in place and a reason; the next good save is taken.
+#include "runtime/show_reload.h"
+
+#include "actors/actor_factory.h"
+#include "datafile/vfs.h"
+#include "lightwave/lws_reader.h"
+#include "lightwave/lws_writer.h"
+#include "platform/offscreen_context.h"
+#include "scene/scene.h"
+#include "scene/scene_service_parts.h"
+#include "textures/image_writer.h"
+
+#include "tests/unit/plate_object.h"
+#include "tests/unit/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes text(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
+
+Bytes sceneOf(const char* object) {
+    LwsWriter scene;
+    scene.objectLayer(1, std::string("Objects/") + object);
+    scene.camera("Camera").motionHeader("CameraMotion", 6).channel(2, {lws::Key{-5.0f}});
+    return scene.bytes();
+}
+
+Bytes png(std::uint8_t red) {
+    RgbaPicture picture{2, 2, Bytes(16, 255)};
+    picture.rgba[0] = red;
+    Bytes file;
+    EXPECT_TRUE(writeImageFile(picture, ImageFileType::Png, StoredPixels::Rgb24, file));
+    return file;
+}
+
+Bytes truncated(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+struct ShowReloadTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(gl.create(64, 48));
+        dir.write("red.lwo", test::plateObject({1, 0, 0}));
+        dir.write("scene_red.lws", sceneOf("red.lwo"));
+        dir.write("tex.png", png(0));
+        dir.write("SCRIPT.TSS", text("LOAD scene_red.lws 0\r\n"));
+        ASSERT_TRUE(vfs.Mount(SourceKind::Directory, dir.path().string()));
+        std::string problem;
+        ASSERT_TRUE(reload.watch(dir.path().string(), problem)) << problem;
+        vfs.recordUses(&reload.uses());
+        // What the show opens: the scene as LOAD loads it, the image and the script outside a scene.
+        Scene scene;
+        scene.attach(parts.services);
+        {
+            const FileUseRecord::SceneScope scope(&reload.uses(), "scene_red.lws");
+            ASSERT_TRUE(LwsReader::Load(vfs, "scene_red.lws", scene, CreateActor));
+        }
+        scene.destroy();
+        vfs.Find("tex.png");
+        vfs.Find("SCRIPT.TSS");
+    }
+    void TearDown() override { parts.textureCache.release(); }
+
+    Bytes served(const std::string& name) const {
+        const VfsFile* file = vfs.Find(name);
+        return file == nullptr ? Bytes{} : Bytes(file->bytes().begin(), file->bytes().end());
+    }
+
+    OffscreenContext gl;
+    test::TempDir dir;
+    VFS vfs;
+    SceneServiceParts parts;
+    ShowReload reload;
+};
+
+TEST_F(ShowReloadTest, TheShowsFilesAreRecordedWithTheScenesThatOpenedThem) {
+    EXPECT_EQ(reload.uses().scenesUsing("red.lwo"), std::vector<std::string>{"scene_red.lws"});
+    EXPECT_EQ(reload.uses().scenesUsing("scene_red.lws"), std::vector<std::string>{"scene_red.lws"});
+    EXPECT_TRUE(reload.uses().uses("tex.png"));
+    EXPECT_TRUE(reload.uses().scenesUsing("tex.png").empty());
+    EXPECT_FALSE(reload.uses().uses("notes.txt"));
+}
+
+struct Save {
+    const char* what;
+    const char* file;
+    std::optional<Bytes> bytes; // none: deleted
+    const char* refusal;        // the reason's start; null when the save is taken
+};
+
+TEST_F(ShowReloadTest, ABrokenSaveKeepsTheLastGoodBytesUntilAGoodOneComes) {
+    const Bytes green = test::plateObject({0, 1, 0});
+    const Save saves[] = {
+        {"a recoloured object", "red.lwo", green, nullptr},
+        {"a truncated object", "red.lwo", truncated(green, 40), "scene_red.lws does not load with it"},
+        {"a deleted object", "red.lwo", std::nullopt, "deleted"},
+        {"the object fixed", "red.lwo", test::plateObject({0, 0, 1}), nullptr},
+        {"a scene that is no scene", "scene_red.lws", text("not a scene\r\n"), "scene_red.lws does not load"},
+        {"a scene naming a missing object", "scene_red.lws", sceneOf("gone.lwo"),
+         "scene_red.lws does not load"},
+        {"the scene fixed", "scene_red.lws", sceneOf("red.lwo"), nullptr},
+        {"an image that is no image", "tex.png", text("garbage"), "the image cannot be decoded"},
+        {"the image redrawn", "tex.png", png(200), nullptr},
+        {"a script loading a missing scene", "SCRIPT.TSS", text("LOAD gone.lws 0\r\n"),
+         "line 1: LOAD names gone.lws"},
+        {"a script without a line", "SCRIPT.TSS", Bytes{}, "the script has no line"},
+        {"the script changed", "SCRIPT.TSS", text("LOAD scene_red.lws 3\r\n"), nullptr},
+    };
+    for (const Save& save : saves) {
+        const Bytes before = served(save.file);
+        if (save.bytes)
+            dir.write(save.file, *save.bytes);
+        else
+            std::filesystem::remove(dir.path() / save.file);
+        reload.changed({save.file});
+        const bool imagesReplaced = reload.apply(vfs, parts.services);
+
+        const std::string problem = reload.problem();
+        if (save.refusal == nullptr) {
+            EXPECT_EQ(served(save.file), *save.bytes) << save.what;
+            EXPECT_EQ(problem.find(save.file), std::string::npos) << save.what << ": " << problem;
+        } else {
+            EXPECT_EQ(served(save.file), before) << save.what << ": the last good bytes stay";
+            EXPECT_EQ(problem.rfind(std::string(save.file) + ": " + save.refusal, 0), 0u)
+                << save.what << ": " << problem;
+        }
+        EXPECT_EQ(imagesReplaced, save.refusal == nullptr && std::string(save.file) == "tex.png")
+            << save.what;
+    }
+    EXPECT_EQ(reload.problem(), "") << "every file serves again";
+}
+
+TEST_F(ShowReloadTest, NothingWaitingChangesNothing) {
+    const Bytes before = served("red.lwo");
+    dir.write("red.lwo", Bytes{1, 2, 3});
+    EXPECT_FALSE(reload.apply(vfs, parts.services));
+    EXPECT_EQ(served("red.lwo"), before);
+    EXPECT_EQ(reload.problem(), "");
+}
+
+} // namespace
+} // namespace ostrel

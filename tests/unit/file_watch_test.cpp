@@ -1,0 +1,111 @@
+// The folder watch on a real temporary folder: saves of every kind are seen, a burst of them comes
+// as one batch once the folder is quiet, and a steady stream is not held back for ever.
+#include "platform/file_watch.h"
+
+#include "tests/unit/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+namespace {
+
+using namespace std::chrono_literals;
+using Names = std::vector<std::string>;
+
+const std::vector<std::uint8_t> kBytes{'L', 'W', 'O', '2'};
+
+struct WatchTest : ::testing::Test {
+    void SetUp() override {
+        dir.write("kept.lwo", kBytes);
+        std::filesystem::create_directories(dir.path() / "sub");
+        std::string problem;
+        ASSERT_TRUE(watch.open(dir.path().string(), problem)) << problem;
+    }
+    // Everything queued so far, handed over as a settled batch.
+    Names settled() {
+        const auto now = FileWatch::Clock::now();
+        EXPECT_TRUE(watch.poll(now).empty()) << "a batch before the folder was quiet";
+        return watch.poll(now + 150ms);
+    }
+
+    test::TempDir dir;
+    FileWatch watch{150ms, 1000ms};
+};
+
+struct SaveCase {
+    const char* what;
+    void (*save)(const test::TempDir& dir);
+    Names seen;
+};
+
+TEST_F(WatchTest, EveryKindOfSaveIsSeenByItsNameInTheFolder) {
+    const SaveCase cases[] = {
+        {"written in place", [](const test::TempDir& d) { d.write("kept.lwo", kBytes); }, {"kept.lwo"}},
+        {"renamed over the old file",
+         [](const test::TempDir& d) {
+             d.write(".kept.lwo.swp", kBytes);
+             std::filesystem::rename(d.path() / ".kept.lwo.swp", d.path() / "kept.lwo");
+         },
+         {".kept.lwo.swp", "kept.lwo"}},
+        {"new", [](const test::TempDir& d) { d.write("new.jpg", kBytes); }, {"new.jpg"}},
+        {"in a subfolder", [](const test::TempDir& d) { d.write("sub/deep.lwo", kBytes); }, {"sub/deep.lwo"}},
+        {"deleted",
+         [](const test::TempDir& d) { std::filesystem::remove(d.path() / "new.jpg"); },
+         {"new.jpg"}},
+        {"renamed away",
+         [](const test::TempDir& d) { std::filesystem::rename(d.path() / "kept.lwo", d.path() / "old.lwo"); },
+         {"kept.lwo", "old.lwo"}},
+    };
+    for (const SaveCase& c : cases) {
+        c.save(dir);
+        EXPECT_EQ(settled(), c.seen) << c.what;
+    }
+}
+
+TEST_F(WatchTest, AFolderMadeLaterIsWatchedToo) {
+    std::filesystem::create_directories(dir.path() / "later");
+    EXPECT_TRUE(settled().empty()) << "a folder is no file";
+    dir.write("later/scene.lws", kBytes);
+    EXPECT_EQ(settled(), Names{"later/scene.lws"});
+}
+
+TEST_F(WatchTest, ABurstOfSavesIsOneBatchOnceTheFolderIsQuiet) {
+    const auto start = FileWatch::Clock::now();
+    for (int i = 0; i < 5; ++i) {
+        dir.write("kept.lwo", kBytes);
+        dir.write("other.lws", kBytes);
+        EXPECT_TRUE(watch.poll(start + i * 100ms).empty()) << "save " << i;
+    }
+    // The last events came at 400 ms.
+    EXPECT_TRUE(watch.poll(start + 549ms).empty());
+    EXPECT_EQ(watch.poll(start + 550ms), (Names{"kept.lwo", "other.lws"}));
+    EXPECT_TRUE(watch.poll(start + 2000ms).empty()) << "a batch is handed over once";
+}
+
+TEST_F(WatchTest, AStreamOfSavesIsHandedOverAfterTheLongestWait) {
+    const auto start = FileWatch::Clock::now();
+    Names got;
+    int polls = 0;
+    for (; polls < 20 && got.empty(); ++polls) {
+        dir.write("kept.lwo", kBytes);
+        got = watch.poll(start + polls * 100ms);
+    }
+    EXPECT_EQ(got, Names{"kept.lwo"});
+    EXPECT_EQ(polls, 11) << "held from the first event at 0 ms to 1000 ms";
+}
+
+TEST(FileWatchOpen, AMissingFolderIsRefusedWithAReason) {
+    FileWatch watch;
+    std::string problem;
+    EXPECT_FALSE(watch.open("/nonexistent/ostrel-show", problem));
+    EXPECT_FALSE(problem.empty());
+    EXPECT_FALSE(watch.isOpen());
+    EXPECT_TRUE(watch.poll().empty());
+}
+
+} // namespace
+} // namespace ostrel
