@@ -35,6 +35,10 @@ bool endsWith(const std::string& text, std::string_view ending) {
 }
 
 bool readManifest(const std::string& path, std::string& text) {
+    // A fifo would hold the open until some writer came.
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
