@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace ostrel {
@@ -106,6 +108,23 @@ TEST_F(JoinTest, RefusesSideFilesThatAreFifos) {
         const std::string output = folder.file(c.first.ends_with(".mp4") ? "out.mp4" : "out");
         expectRefused(join({first, second, "-o", output}), 1, fifo, folder, output);
     }
+}
+
+TEST_F(JoinTest, AStopWhileFfmpegRunsEndsItAndRemovesTheTemporaries) {
+    const test::TempDir folder;
+    const std::string first = writeSegment(folder, "a.mp4", 1, 2, 0, 3);
+    const std::string second = writeSegment(folder, "b.mp4", 2, 2, 3, 5);
+    // The stand-in stops join as a kill of the tool alone would, then runs until it is ended.
+    const test::TempDir bin;
+    const std::string ended = bin.file("ffmpeg-ended");
+    bin.write("ffmpeg", "#!/bin/sh\nsleep 30 &\ntrap 'kill $!; touch " + test::shellQuoted(ended) +
+                            "; exit 255' TERM\nkill -TERM $PPID\nwait\n");
+    fs::permissions(bin.file("ffmpeg"), fs::perms::owner_all);
+    const std::string output = folder.file("out.mp4");
+    const test::RunResult result =
+        join({first, second, "-o", output}, {"PATH=" + bin.path().string() + ":" + std::getenv("PATH")});
+    expectRefused(result, 128 + SIGTERM, "stopped", folder, output);
+    EXPECT_TRUE(fs::exists(ended)) << "ffmpeg was left running";
 }
 
 } // namespace
