@@ -179,8 +179,11 @@ bool joinFolders(const std::vector<SegmentOnDisk>& segments, const std::string& 
     }
     if (!createSound(segments, false, folder.path() + "/sound.wav"))
         return false;
-    if (!moveIntoPlace(folder.path(), output, false))
+    // A finished join that cannot take its name stays where moveIntoPlace said it is, as an MP4 does.
+    if (!moveIntoPlace(folder.path(), output, false)) {
+        folder.keep();
         return false;
+    }
     folder.keep();
     return true;
 }

@@ -127,5 +127,28 @@ TEST_F(JoinTest, AStopWhileFfmpegRunsEndsItAndRemovesTheTemporaries) {
     EXPECT_TRUE(fs::exists(ended)) << "ffmpeg was left running";
 }
 
+TEST_F(JoinTest, AFinishedJoinThatCannotTakeItsNameIsKeptWhereTheMessageSays) {
+    for (const std::string& kind : std::vector<std::string>{"", ".mp4"}) {
+        SCOPED_TRACE(kind.empty() ? "folder" : "MP4");
+        const test::TempDir folder;
+        const std::string first = writeSegment(folder, "a" + kind, 1, 2, 0, 3);
+        const std::string second = writeSegment(folder, "b" + kind, 2, 2, 3, 5);
+        // For the MP4, a stand-in that writes the output ffmpeg is given.
+        const test::TempDir bin;
+        bin.write("ffmpeg", std::string("#!/bin/sh\nfor last; do :; done\necho joined >\"$last\"\n"));
+        fs::permissions(bin.file("ffmpeg"), fs::perms::owner_all);
+        const std::string output = folder.file("out" + kind);
+        const test::RunResult result = join({first, second, "-o", output},
+                                            {"LD_PRELOAD=" OSTREL_INJECT_FAULT_PATH, "OSTREL_INJECT=rename",
+                                             "PATH=" + bin.path().string() + ":" + std::getenv("PATH")});
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        const std::string::size_type at = result.err.find("kept as ");
+        ASSERT_NE(at, std::string::npos) << result.err;
+        const std::string kept = result.err.substr(at + 8, result.err.find('\n', at) - at - 8);
+        EXPECT_TRUE(fs::exists(kind.empty() ? kept + "/frame00004.png" : kept)) << kept;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(output)));
+    }
+}
+
 } // namespace
 } // namespace ostrel
