@@ -1,5 +1,7 @@
 #include "runtime/stop_signals.h"
 
+#include "runtime/frame_times.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +88,8 @@ void watchStopSignals(StopSignalHandler handler) {
 
 void exitForSignal(int signal) {
     endChildProcesses();
+    // The record of frame pacing is wanted most when the show was stopped by hand.
+    frameTimes().flushAtExit();
     // No flush of stderr: its lock may be held by a thread stuck writing to a pipe nobody reads,
     // which would keep the player from ending. The system call itself, not _exit: a sanitizer's
     // _exit flushes the standard streams first and so waits on that very lock.
