@@ -75,9 +75,21 @@ if ((${#logins[@]} > 0)); then
     [[ -n "$ssh_command" ]] && parallel_options+=(--ssh "$ssh_command")
 fi
 # -q quotes every word of the command, so no option or name is read by a shell on the way.
-(cd "$work" && parallel -q --halt now,fail=1 "${parallel_options[@]}" \
-    "$tool" capture show.dat -o "$segment" --segment "{}/$segments" "$@" ::: $(seq "$segments")) ||
-    { echo "capture-farm: a segment failed (its message is above)" >&2; exit 1; }
+(cd "$work" && exec parallel -q --halt now,fail=1 "${parallel_options[@]}" \
+    "$tool" capture show.dat -o "$segment" --segment "{}/$segments" "$@" ::: $(seq "$segments")) &
+runner=$!
+# Ctrl+C in a terminal reaches parallel too; a signal sent to this script alone is handed on, and
+# parallel stops its segments, so none goes on writing into the work folder about to be removed.
+stop() {
+    kill -TERM "$runner" 2>/dev/null || true
+    wait "$runner" || true
+    exit $((128 + $1))
+}
+trap 'stop 1' HUP
+trap 'stop 2' INT
+trap 'stop 15' TERM
+wait "$runner" || { echo "capture-farm: a segment failed (its message is above)" >&2; exit 1; }
+trap - HUP INT TERM
 
 parts=()
 for k in $(seq "$segments"); do
