@@ -7,11 +7,11 @@
 #   scripts/capture-farm.sh [-j JOBS] [--sshlogin LOGIN]... [--ssh COMMAND] [--tool PATH]
 #                           -n N -o OUT DATAFILE [capture options: --size, --fps, --from, --to]
 #
-# OUT ending in .mp4 is an MP4, anything else a folder, as for capture. -j is the number of
-# segments run at once on each machine (default: one per core). --tool names ostrel-tool on every
-# machine (default: ostrel-tool on PATH). --sshlogin and --ssh are GNU parallel's own:
-# "4/user@host" runs four segments at once on host; ":" is this machine. The segments are made in a
-# folder beside OUT, which goes once the join is done.
+# N is 1 to 10000, as for capture --segment. OUT ending in .mp4 is an MP4, anything else a folder,
+# as for capture. -j is the number of segments run at once on each machine (default: one per core).
+# --tool names ostrel-tool on every machine (default: ostrel-tool on PATH). --sshlogin and --ssh are
+# GNU parallel's own: "4/user@host" runs four segments at once on host; ":" is this machine. The
+# segments are made in a folder beside OUT, which goes once the join is done.
 set -euo pipefail
 
 usage() {
@@ -40,7 +40,9 @@ while (($# > 0)); do
 done
 (($# >= 1)) || usage
 [[ -n "$output" ]] || { echo "capture-farm: missing -o OUT" >&2; usage; }
-[[ "$segments" =~ ^[1-9][0-9]*$ ]] || { echo "capture-farm: -n takes a whole number from 1" >&2; exit 2; }
+# Checked before seq lists the segments: a slip of the finger must not list billions of them.
+[[ "$segments" =~ ^[1-9][0-9]{0,4}$ ]] && ((segments <= 10000)) ||
+    { echo "capture-farm: -n takes a whole number from 1 to 10000" >&2; exit 2; }
 [[ -z "$jobs" || "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "capture-farm: -j takes a whole number from 1" >&2; exit 2; }
 datafile=$1
 shift

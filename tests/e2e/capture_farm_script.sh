@@ -1,6 +1,6 @@
 # The farm script's own failure paths, with a stand-in for ostrel-tool so that no show is captured:
 # a stop signal sent to the script alone ends the segments it started and leaves no work folder;
-# an -n beyond what capture takes is refused before anything is made; "--" lets a datafile be named
+# an -n outside what capture takes is refused before anything is made; "--" lets a datafile be named
 # like an option.
 source "$E2E_LIB"
 command -v parallel >/dev/null || { echo "SKIP: GNU parallel is not installed"; exit 77; }
@@ -48,3 +48,14 @@ wait "$farm" || status=$?
 [[ ! -e stopped ]] || fail "an output after SIGTERM"
 no_leftovers SIGTERM
 echo "ok: SIGTERM to the farm script alone stops its segments and removes the work folder"
+
+# Counts capture does not take are refused before any segment is listed.
+for count in 0 10001; do
+    status=0
+    "$FARM" -n "$count" --tool ./tool -o counted show.dat 2>stderr || status=$?
+    ((status == 2)) || fail "-n $count: exit code $status"
+    grep -q -- "-n takes a whole number from 1 to 10000" stderr || fail "-n $count: $(cat stderr)"
+    [[ ! -e counted ]] || fail "-n $count: an output"
+    no_leftovers "-n $count"
+done
+echo "ok: -n outside 1 to 10000 is refused at once"
