@@ -5,7 +5,7 @@
 # "ostrel-tool capture --segment K/N" and every machine computes its own frames from K and N.
 #
 #   scripts/capture-farm.sh [-j JOBS] [--sshlogin LOGIN]... [--ssh COMMAND] [--tool PATH]
-#                           -n N -o OUT DATAFILE [capture options: --size, --fps, --from, --to]
+#                           -n N -o OUT [--] DATAFILE [capture options: --size, --fps, --from, --to]
 #
 # N is 1 to 10000, as for capture --segment. OUT ending in .mp4 is an MP4, anything else a folder,
 # as for capture. -j is the number of segments run at once on each machine (default: one per core).
@@ -34,6 +34,7 @@ while (($# > 0)); do
     --sshlogin) logins+=(--sshlogin "${2:?--sshlogin needs a login}"); shift 2 ;;
     --ssh) ssh_command=${2:?--ssh needs a command}; shift 2 ;;
     -h | --help) usage ;;
+    --) shift; break ;;
     -*) echo "capture-farm: unknown option $1" >&2; usage ;;
     *) break ;;
     esac

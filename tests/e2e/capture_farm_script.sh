@@ -59,3 +59,10 @@ for count in 0 10001; do
     no_leftovers "-n $count"
 done
 echo "ok: -n outside 1 to 10000 is refused at once"
+
+# After "--", a datafile named like an option is a datafile.
+cp show.dat ./-show.dat
+"$FARM" -n 2 --tool ./tool -o dashed -- -show.dat 2>stderr || fail "a datafile after --: $(cat stderr)"
+[[ -d dashed ]] || fail "a datafile after --: no output"
+no_leftovers "--"
+echo "ok: -- ends the farm script's options"
