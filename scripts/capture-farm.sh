@@ -77,12 +77,10 @@ if ((${#logins[@]} > 0)); then
     parallel_options+=("${logins[@]}" --workdir ... --transferfile show.dat "${returns[@]}" --cleanup)
     [[ -n "$ssh_command" ]] && parallel_options+=(--ssh "$ssh_command")
 fi
-# -q quotes every word of the command, so no option or name is read by a shell on the way.
-(cd "$work" && exec parallel -q --halt now,fail=1 "${parallel_options[@]}" \
-    "$tool" capture show.dat -o "$segment" --segment "{}/$segments" "$@" ::: $(seq "$segments")) &
-runner=$!
-# Ctrl+C in a terminal reaches parallel too; a signal sent to this script alone is handed on, and
-# parallel stops its segments, so none goes on writing into the work folder about to be removed.
+# Each step runs in the background while this script waits for it. Ctrl+C in a terminal reaches it
+# anyway; a signal sent to this script alone is handed on, so neither parallel's segments nor the
+# join go on with a work folder about to be removed.
+runner=
 stop() {
     kill -TERM "$runner" 2>/dev/null || true
     wait "$runner" || true
@@ -91,11 +89,17 @@ stop() {
 trap 'stop 1' HUP
 trap 'stop 2' INT
 trap 'stop 15' TERM
+
+# -q quotes every word of the command, so no option or name is read by a shell on the way.
+(cd "$work" && exec parallel -q --halt now,fail=1 "${parallel_options[@]}" \
+    "$tool" capture show.dat -o "$segment" --segment "{}/$segments" "$@" ::: $(seq "$segments")) &
+runner=$!
 wait "$runner" || { echo "capture-farm: a segment failed (its message is above)" >&2; exit 1; }
-trap - HUP INT TERM
 
 parts=()
 for k in $(seq "$segments"); do
     parts+=("$work/${segment//\{\}/$k}")
 done
-"$tool" join "${parts[@]}" -o "$output"
+"$tool" join "${parts[@]}" -o "$output" &
+runner=$!
+wait "$runner"
