@@ -105,7 +105,8 @@ bool createSound(const std::vector<SegmentOnDisk>& segments, bool mp4, const std
 }
 
 // A path inside single quotes as ffmpeg's concat list reads it: a quote ends the quoting, is
-// escaped, and the quoting starts again, so no name can add a line or a directive of its own.
+// escaped, and the quoting starts again, so no name can add a directive of its own. The list is read
+// a line at a time and no quoting carries a line break: paths holding one are refused before.
 std::string quotedForConcat(const std::string& path) {
     std::string quoted = "'";
     for (const char c : path) {
@@ -189,6 +190,13 @@ bool joinFolders(const std::vector<SegmentOnDisk>& segments, const std::string& 
 }
 
 bool joinMp4s(const std::vector<SegmentOnDisk>& segments, const std::string& output) {
+    for (const SegmentOnDisk& segment : segments) {
+        if (fs::absolute(segment.path).string().find_first_of("\r\n") != std::string::npos) {
+            // The path itself is not printed: its line break would break the one line too.
+            printError("cannot join a segment whose path holds a line break: ffmpeg's list cannot name it");
+            return false;
+        }
+    }
     Temporary video(createTemporary(output, TemporaryKind::File));
     if (video.empty())
         return false;

@@ -110,6 +110,17 @@ TEST_F(JoinTest, RefusesSideFilesThatAreFifos) {
     }
 }
 
+TEST_F(JoinTest, RefusesMp4SegmentsWhosePathHoldsALineBreak) {
+    for (const std::string& folderName : {std::string("line\nbreak"), std::string("carriage\rreturn")}) {
+        const test::TempDir folder;
+        fs::create_directory(folder.path() / folderName);
+        const std::string first = writeSegment(folder, folderName + "/a.mp4", 1, 2, 0, 3);
+        const std::string second = writeSegment(folder, folderName + "/b.mp4", 2, 2, 3, 5);
+        const std::string output = folder.file("out.mp4");
+        expectRefused(join({first, second, "-o", output}), 1, "line break", folder, output);
+    }
+}
+
 TEST_F(JoinTest, AStopWhileFfmpegRunsEndsItAndRemovesTheTemporaries) {
     const test::TempDir folder;
     const std::string first = writeSegment(folder, "a.mp4", 1, 2, 0, 3);
