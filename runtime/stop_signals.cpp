@@ -65,6 +65,9 @@ void endChildProcesses() {
 } // namespace
 
 void watchStopSignals(StopSignalHandler handler) {
+    // A reader of the frame-times record or of the messages that goes away must not end the show,
+    // in fullscreen without the display mode given back: the write fails instead.
+    std::signal(SIGPIPE, SIG_IGN);
     sigset_t watched;
     sigemptyset(&watched);
     bool any = false;
