@@ -2,9 +2,23 @@
 
 #include <sndfile.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace ostrel {
 
 std::unique_ptr<WavReader> WavReader::open(const std::string& path, std::string& error) {
+    // Looked at before libsndfile opens it: a fifo would hold the open until some writer came.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = "not a regular file";
+        return nullptr;
+    }
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) {

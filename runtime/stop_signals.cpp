@@ -1,5 +1,7 @@
 #include "runtime/stop_signals.h"
 
+#include "runtime/frame_times.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +65,9 @@ void endChildProcesses() {
 } // namespace
 
 void watchStopSignals(StopSignalHandler handler) {
+    // A reader of the frame-times record or of the messages that goes away must not end the show,
+    // in fullscreen without the display mode given back: the write fails instead.
+    std::signal(SIGPIPE, SIG_IGN);
     sigset_t watched;
     sigemptyset(&watched);
     bool any = false;
@@ -86,6 +91,8 @@ void watchStopSignals(StopSignalHandler handler) {
 
 void exitForSignal(int signal) {
     endChildProcesses();
+    // The record of frame pacing is wanted most when the show was stopped by hand.
+    frameTimes().flushAtExit();
     // No flush of stderr: its lock may be held by a thread stuck writing to a pipe nobody reads,
     // which would keep the player from ending. The system call itself, not _exit: a sanitizer's
     // _exit flushes the standard streams first and so waits on that very lock.

@@ -11,7 +11,7 @@ using StopSignalHandler = void (*)(int signal);
 // Call first in main, before any thread starts: blocks SIGINT, SIGTERM and SIGHUP in this thread
 // and so in every thread started later, and starts one thread that waits for them and hands each to
 // the handler, on that thread. A signal the process was started with ignored (nohup, a background
-// job of a script) stays ignored.
+// job of a script) stays ignored. SIGPIPE is ignored: a write to a pipe nobody reads fails instead.
 void watchStopSignals(StopSignalHandler handler);
 
 // Ends the process now with exit code 128 + signal, without running destructors: the demo thread

@@ -5,13 +5,13 @@
 # "ostrel-tool capture --segment K/N" and every machine computes its own frames from K and N.
 #
 #   scripts/capture-farm.sh [-j JOBS] [--sshlogin LOGIN]... [--ssh COMMAND] [--tool PATH]
-#                           -n N -o OUT DATAFILE [capture options: --size, --fps, --from, --to]
+#                           -n N -o OUT [--] DATAFILE [capture options: --size, --fps, --from, --to]
 #
-# OUT ending in .mp4 is an MP4, anything else a folder, as for capture. -j is the number of
-# segments run at once on each machine (default: one per core). --tool names ostrel-tool on every
-# machine (default: ostrel-tool on PATH). --sshlogin and --ssh are GNU parallel's own:
-# "4/user@host" runs four segments at once on host; ":" is this machine. The segments are made in a
-# folder beside OUT, which goes once the join is done.
+# N is 1 to 10000, as for capture --segment. OUT ending in .mp4 is an MP4, anything else a folder,
+# as for capture. -j is the number of segments run at once on each machine (default: one per core).
+# --tool names ostrel-tool on every machine (default: ostrel-tool on PATH). --sshlogin and --ssh are
+# GNU parallel's own: "4/user@host" runs four segments at once on host; ":" is this machine. The
+# segments are made in a folder beside OUT, which goes once the join is done.
 set -euo pipefail
 
 usage() {
@@ -34,13 +34,16 @@ while (($# > 0)); do
     --sshlogin) logins+=(--sshlogin "${2:?--sshlogin needs a login}"); shift 2 ;;
     --ssh) ssh_command=${2:?--ssh needs a command}; shift 2 ;;
     -h | --help) usage ;;
+    --) shift; break ;;
     -*) echo "capture-farm: unknown option $1" >&2; usage ;;
     *) break ;;
     esac
 done
 (($# >= 1)) || usage
 [[ -n "$output" ]] || { echo "capture-farm: missing -o OUT" >&2; usage; }
-[[ "$segments" =~ ^[1-9][0-9]*$ ]] || { echo "capture-farm: -n takes a whole number from 1" >&2; exit 2; }
+# Checked before seq lists the segments: a slip of the finger must not list billions of them.
+[[ "$segments" =~ ^[1-9][0-9]{0,4}$ ]] && ((segments <= 10000)) ||
+    { echo "capture-farm: -n takes a whole number from 1 to 10000" >&2; exit 2; }
 [[ -z "$jobs" || "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "capture-farm: -j takes a whole number from 1" >&2; exit 2; }
 datafile=$1
 shift
@@ -74,13 +77,29 @@ if ((${#logins[@]} > 0)); then
     parallel_options+=("${logins[@]}" --workdir ... --transferfile show.dat "${returns[@]}" --cleanup)
     [[ -n "$ssh_command" ]] && parallel_options+=(--ssh "$ssh_command")
 fi
+# Each step runs in the background while this script waits for it. Ctrl+C in a terminal reaches it
+# anyway; a signal sent to this script alone is handed on, so neither parallel's segments nor the
+# join go on with a work folder about to be removed.
+runner=
+stop() {
+    kill -TERM "$runner" 2>/dev/null || true
+    wait "$runner" || true
+    exit $((128 + $1))
+}
+trap 'stop 1' HUP
+trap 'stop 2' INT
+trap 'stop 15' TERM
+
 # -q quotes every word of the command, so no option or name is read by a shell on the way.
-(cd "$work" && parallel -q --halt now,fail=1 "${parallel_options[@]}" \
-    "$tool" capture show.dat -o "$segment" --segment "{}/$segments" "$@" ::: $(seq "$segments")) ||
-    { echo "capture-farm: a segment failed (its message is above)" >&2; exit 1; }
+(cd "$work" && exec parallel -q --halt now,fail=1 "${parallel_options[@]}" \
+    "$tool" capture show.dat -o "$segment" --segment "{}/$segments" "$@" ::: $(seq "$segments")) &
+runner=$!
+wait "$runner" || { echo "capture-farm: a segment failed (its message is above)" >&2; exit 1; }
 
 parts=()
 for k in $(seq "$segments"); do
     parts+=("$work/${segment//\{\}/$k}")
 done
-"$tool" join "${parts[@]}" -o "$output"
+"$tool" join "${parts[@]}" -o "$output" &
+runner=$!
+wait "$runner"

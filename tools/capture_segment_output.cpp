@@ -65,10 +65,10 @@ bool SegmentOutput::writeFrame(std::span<const std::uint8_t> rgb, std::span<cons
 }
 
 bool SegmentOutput::moveSide(std::string& temporary, const std::string& to) {
-    if (!moveIntoPlace(temporary, to, force_))
-        return false;
+    const bool moved = moveIntoPlace(temporary, to, force_);
+    // Moved, or kept where moveIntoPlace said it is: no longer this output's to remove.
     temporary.clear();
-    return true;
+    return moved;
 }
 
 bool SegmentOutput::finish() {

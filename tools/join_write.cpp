@@ -4,10 +4,12 @@
 #include "platform/wav_writer.h"
 #include "tools/capture_output.h"
 #include "tools/capture_segment_output.h"
+#include "tools/capture_stop.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_sound.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -45,6 +47,14 @@ class Temporary {
     std::string path_;
 };
 
+// A stop request ends the join at the next frame or block of sound; the temporaries then go.
+bool stopped() {
+    if (!stopRequested())
+        return false;
+    printError("stopped; nothing written");
+    return true;
+}
+
 // The segments' samples one after the other into a new WAV at path.
 bool joinSound(const std::vector<SegmentOnDisk>& segments, bool mp4, const std::string& path, int fd) {
     std::string error;
@@ -63,6 +73,8 @@ bool joinSound(const std::vector<SegmentOnDisk>& segments, bool mp4, const std::
         }
         std::uint64_t copied = 0;
         while (const std::size_t frames = sound->read(block)) {
+            if (stopped())
+                return false;
             if (!joined->write({block.data(), frames * kToolChannels})) {
                 printError("cannot write " + path + ": " + joined->error());
                 return false;
@@ -93,7 +105,8 @@ bool createSound(const std::vector<SegmentOnDisk>& segments, bool mp4, const std
 }
 
 // A path inside single quotes as ffmpeg's concat list reads it: a quote ends the quoting, is
-// escaped, and the quoting starts again, so no name can add a line or a directive of its own.
+// escaped, and the quoting starts again, so no name can add a directive of its own. The list is read
+// a line at a time and no quoting carries a line break: paths holding one are refused before.
 std::string quotedForConcat(const std::string& path) {
     std::string quoted = "'";
     for (const char c : path) {
@@ -106,6 +119,8 @@ std::string quotedForConcat(const std::string& path) {
 }
 
 bool runFfmpeg(const std::vector<std::string>& arguments) {
+    if (stopped())
+        return false;
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -116,10 +131,19 @@ bool runFfmpeg(const std::vector<std::string>& arguments) {
         printError(std::string("cannot start ffmpeg (Debian package ffmpeg): ") + std::strerror(result));
         return false;
     }
+    // A stop that came while ffmpeg runs is handed on to it: a terminal's Ctrl+C reaches it anyway,
+    // a kill of the tool alone would leave it writing a file that is about to be removed.
+    bool handedOn = false;
     int status = 0;
     pid_t ended;
-    while ((ended = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-    }
+    do {
+        if (stopRequested() && !handedOn) {
+            ::kill(child, stopSignal());
+            handedOn = true;
+        }
+    } while ((ended = ::waitpid(child, &status, 0)) < 0 && errno == EINTR);
+    if (stopped())
+        return false;
     if (ended != child) {
         printError(std::string("cannot learn how ffmpeg ended: ") + std::strerror(errno));
         return false;
@@ -142,6 +166,8 @@ bool joinFolders(const std::vector<SegmentOnDisk>& segments, const std::string& 
     for (const SegmentOnDisk& segment : segments) {
         const std::uint64_t frames = segment.manifest.frames.end - segment.manifest.frames.first;
         for (std::uint64_t i = 0; i < frames; ++i) {
+            if (stopped())
+                return false;
             std::snprintf(name, sizeof name, "/frame%05llu.png", static_cast<unsigned long long>(i));
             const std::string from = segment.path + name;
             std::snprintf(name, sizeof name, "/frame%05u.png", next++);
@@ -154,13 +180,23 @@ bool joinFolders(const std::vector<SegmentOnDisk>& segments, const std::string& 
     }
     if (!createSound(segments, false, folder.path() + "/sound.wav"))
         return false;
-    if (!moveIntoPlace(folder.path(), output, false))
+    // A finished join that cannot take its name stays where moveIntoPlace said it is, as an MP4 does.
+    if (!moveIntoPlace(folder.path(), output, false)) {
+        folder.keep();
         return false;
+    }
     folder.keep();
     return true;
 }
 
 bool joinMp4s(const std::vector<SegmentOnDisk>& segments, const std::string& output) {
+    for (const SegmentOnDisk& segment : segments) {
+        if (fs::absolute(segment.path).string().find_first_of("\r\n") != std::string::npos) {
+            // The path itself is not printed: its line break would break the one line too.
+            printError("cannot join a segment whose path holds a line break: ffmpeg's list cannot name it");
+            return false;
+        }
+    }
     Temporary video(createTemporary(output, TemporaryKind::File));
     if (video.empty())
         return false;

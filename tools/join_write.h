@@ -11,7 +11,8 @@
 
 namespace ostrel::tool {
 
-// The segments are checked and in order. False after printing why; nothing is left behind then.
+// The segments are checked and in order. False after printing why; nothing is left behind then
+// but a finished output that could not take its name, which stays where the message says.
 bool joinFolders(const std::vector<SegmentOnDisk>& segments, const std::string& output);
 bool joinMp4s(const std::vector<SegmentOnDisk>& segments, const std::string& output);
 

@@ -1,9 +1,10 @@
 // join SEG... -o OUT: capture segments made with capture --segment K/N, checked against each other
 // and against what each one's manifest says it holds, then written as one capture. Any fault is one
-// line and exit 1, before anything is written.
+// line and exit 1 with nothing written; a stop request, one line and 128 + the signal's number.
 #include "platform/wav_reader.h"
 #include "runtime/frame_timeline.h"
 #include "tools/capture_segment_output.h"
+#include "tools/capture_stop.h"
 #include "tools/join_checks.h"
 #include "tools/join_write.h"
 #include "tools/tool_commands.h"
@@ -35,6 +36,10 @@ bool endsWith(const std::string& text, std::string_view ending) {
 }
 
 bool readManifest(const std::string& path, std::string& text) {
+    // A fifo would hold the open until some writer came.
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return false;
@@ -109,6 +114,8 @@ std::string loadSegment(const std::string& path, bool mp4, SegmentOnDisk& segmen
 int runJoin(const ParsedArgs& parsed) {
     // ffmpeg's exit status is the only word on whether the MP4 is whole (see capture).
     std::signal(SIGCHLD, SIG_DFL);
+    // Ctrl+C or a kill ends the join with its temporaries removed (a second one ends it at once).
+    installStopHandlers();
     const std::string& output = parsed.text("-o");
     const bool mp4 = endsWith(output, ".mp4");
     std::vector<SegmentOnDisk> segments(parsed.positional.size());
@@ -128,7 +135,7 @@ int runJoin(const ParsedArgs& parsed) {
         return kExitFault;
     }
     if (!(mp4 ? joinMp4s(segments, output) : joinFolders(segments, output)))
-        return kExitFault;
+        return stopRequested() ? 128 + stopSignal() : kExitFault;
     const SegmentManifest& last = segments.back().manifest;
     const SegmentManifest& first = segments.front().manifest;
     const std::uint64_t frames = last.frames.end - first.frames.first;

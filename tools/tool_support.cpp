@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ostrel::tool {
@@ -34,22 +35,30 @@ bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes, boo
             printError("cannot create " + path + ": " + std::strerror(errno));
         return false;
     }
+    // A file cut short by a full disk must not pass for a whole one under its name: a datafile that
+    // ends early reads as a broken show. Only a regular file is removed (never a device written to).
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const auto fail = [&](int error) {
+        if (regular)
+            ::unlink(path.c_str());
+        printError("cannot write " + path + ": " + std::strerror(error));
+        return false;
+    };
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t result = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (result < 0 && errno == EINTR)
             continue;
         if (result <= 0) {
-            printError("cannot write " + path + ": " + std::strerror(errno));
+            const int error = result < 0 ? errno : EIO;
             ::close(fd);
-            return false;
+            return fail(error);
         }
         written += static_cast<std::size_t>(result);
     }
-    if (::close(fd) != 0) {
-        printError("cannot write " + path + ": " + std::strerror(errno));
-        return false;
-    }
+    if (::close(fd) != 0)
+        return fail(errno);
     return true;
 }
 

@@ -1,6 +1,7 @@
 # The player's --frame-times: one line per presented frame after a header, each with the show time,
 # the frame's duration in microseconds and the scene slot drawn; frames before the PLAY window
-# opens show no scene (-1), the frames of the window show its slot, and show time never runs back.
+# opens show no scene (-1), the frames of the window show its slot, and show time never runs back;
+# a stop signal loses none of the lines written so far, and a reader that goes away ends nothing.
 source "$E2E_LIB"
 start_xvfb 640x480
 "$OSTREL_TOOL" new "$work/show" >/dev/null || fail "new failed"
@@ -30,4 +31,24 @@ start_player --windowed --datafile "$work/show" --frame-times "$work/no/such/fol
 wait_player 30
 ((status == 1)) || fail "exit code $status for an unwritable file"
 grep -q "frame-times" "$work/stderr" || fail "no line says the file cannot be written"
-echo "ok: --frame-times writes one line per frame with time, duration and slot"
+# A stop signal ends the player at once; the lines buffered until then are still written out. A
+# short scene and then a wait: fewer lines than fill the buffer, every one of them only in it.
+printf 'LOAD SHOW.LWS 3\r\nPLAY 3 0 0 3 1\r\nWAIT 10000\r\n' >"$work/show/SCRIPT.TSS"
+start_player --windowed --datafile "$work/show" --frame-times "$work/stopped.txt"
+player_window >/dev/null || fail "no player window appeared"
+sleep 1
+kill -TERM "$player_pid"
+wait_player 5
+((status == 143)) || fail "exit code $status after SIGTERM"
+[[ "$(head -n 1 "$work/stopped.txt")" == "# show_time frame_us scene_slot" ]] ||
+    fail "the lines before SIGTERM were lost: $(wc -l <"$work/stopped.txt") lines"
+(($(wc -l <"$work/stopped.txt") > 1)) || fail "no frame line before SIGTERM"
+[[ -z "$(tail -c 1 "$work/stopped.txt")" ]] || fail "the last line before SIGTERM is cut short"
+
+# A reader of the record that goes away (here at once) does not end the show: the player plays on.
+printf 'LOAD SHOW.LWS 3\r\nPLAY 3 0 0 30 1\r\n' >"$work/show/SCRIPT.TSS"
+start_player --windowed --datafile "$work/show" --frame-times >(:)
+wait_player 30
+((status < 128)) || fail "exit code $status when the record's reader went away"
+echo "ok: --frame-times writes one line per frame with time, duration and slot, keeps them at a stop signal and"
+echo "    outlives a reader that goes away"

@@ -140,6 +140,37 @@ TEST_F(ToolTest, NothingIsOverwrittenWithoutForce) {
     EXPECT_EQ(test::readText(work_.file("out/b.txt")), "new b");
 }
 
+TEST_F(ToolTest, AWriteCutShortLeavesNothingUnderItsName) {
+    // Bytes that bzip2 cannot shrink, so the datafile is as large as its member.
+    Bytes noise(64 * 1024);
+    std::uint32_t state = 1;
+    for (std::uint8_t& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    std::filesystem::create_directory(work_.path() / "in");
+    work_.write("in/noise.bin", noise);
+    work_.write("whole.DAT", test::pack({member("noise.bin", noise)}));
+    work_.write("old.DAT", bytesOf("old datafile"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string written;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"pack", work_.file("in"), "-o", work_.file("new.DAT")}, "new.DAT"},
+             {{"pack", work_.file("in"), "-o", work_.file("old.DAT"), "--force"}, "old.DAT"},
+             {{"extract", work_.file("whole.DAT"), work_.file("out")}, "out/noise.bin"},
+         }) {
+        SCOPED_TRACE(c.written);
+        // A file size limit of 4 KiB stands in for a full disk: the write comes back short.
+        std::vector<std::string> args = {"-c", "ulimit -f 8 && trap '' XFSZ && exec \"$@\"", "sh",
+                                         OSTREL_TOOL_PATH};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        expectErrorLines(test::runTool("sh", args, scratch_), "cannot write");
+        EXPECT_FALSE(std::filesystem::exists(work_.path() / c.written));
+    }
+}
+
 TEST_F(ToolTest, ExtractRefusesNamesThatLeaveTheTargetDirectory) {
     for (const std::string name : {"../escaped", "sub/file", ".", ".."}) {
         work_.write("bad.DAT",
