@@ -113,7 +113,10 @@ int runEntryRoutine(int argc, const char* const* argv) {
         system.startAt(options.from);
     system.Run(DemoMain, noDoneRoutine);
     system.Done();
-    frameTimes().close();
+    if (!frameTimes().close()) {
+        std::fprintf(stderr, "ostrel: --frame-times %s: cannot write the file\n", options.frameTimes.c_str());
+        return 1;
+    }
     return 0;
 }
 

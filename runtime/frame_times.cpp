@@ -14,7 +14,9 @@ bool FrameTimesWriter::open(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr)
         return false;
-    std::setvbuf(file, nullptr, _IOFBF, kBufferBytes);
+    // glibc takes no size from setvbuf without a buffer of ours, and would write every 4 KiB.
+    buffer_.resize(kBufferBytes);
+    std::setvbuf(file, buffer_.data(), _IOFBF, buffer_.size());
     std::fputs("# show_time frame_us scene_slot\n", file);
     last_ = std::chrono::steady_clock::now();
     file_.store(file);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace ostrel {
 
@@ -38,6 +39,7 @@ class FrameTimesWriter {
   private:
     std::atomic<std::FILE*> file_{nullptr};
     std::chrono::steady_clock::time_point last_;
+    std::vector<char> buffer_; // the file's buffer, kept until the file is closed
 };
 
 // The player's one writer, used by the demo thread alone (and flushAtExit by whichever ends it).

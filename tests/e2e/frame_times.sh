@@ -50,5 +50,10 @@ printf 'LOAD SHOW.LWS 3\r\nPLAY 3 0 0 30 1\r\n' >"$work/show/SCRIPT.TSS"
 start_player --windowed --datafile "$work/show" --frame-times >(:)
 wait_player 30
 ((status < 128)) || fail "exit code $status when the record's reader went away"
+# A full disk: the show plays, but the record is incomplete, so the player says so and ends 1.
+start_player --windowed --datafile "$work/show" --frame-times /dev/full
+wait_player 30
+((status == 1)) || fail "exit code $status for a record the disk could not take"
+grep -q "frame-times /dev/full: cannot write" "$work/stderr" || fail "no line says the record was not written"
 echo "ok: --frame-times writes one line per frame with time, duration and slot, keeps them at a stop signal and"
 echo "    outlives a reader that goes away"
