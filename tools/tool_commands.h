@@ -46,8 +46,9 @@ void printError(std::string_view message);
 bool readDatafile(const std::string& path, std::vector<std::uint8_t>& image);
 
 // Writes bytes to path. Without overwrite an existing path is an error; with it, an existing file
-// is replaced, but a symbolic link is never followed. False after printing why; a file cut short
-// by a failed write is removed then.
+// is replaced once the new bytes are whole beside it (a failed write leaves it as it was), but a
+// symbolic link is never followed. False after printing why; a new file cut short by a failed
+// write is removed then.
 bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes, bool overwrite);
 
 } // namespace ostrel::tool

@@ -23,7 +23,61 @@ bool readDatafile(const std::string& path, std::vector<std::uint8_t>& image) {
     return false;
 }
 
+namespace {
+
+// 0 when every byte reached fd and it closed cleanly, else the error; fd is closed either way.
+int writeAllAndClose(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0) {
+            const int error = result < 0 ? errno : EIO;
+            ::close(fd);
+            return error;
+        }
+        written += static_cast<std::size_t>(result);
+    }
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+// An existing file is replaced only once its successor is whole: written beside it under a
+// temporary name, with the old file's permissions, then renamed over it. A full disk or a failed
+// rename leaves the old file as it was.
+bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temporary = folder + "." + name + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        printError("cannot create a file beside " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    ::fchmod(fd, mode & 07777);
+    int error = writeAllAndClose(fd, bytes);
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error == 0)
+        return true;
+    ::unlink(temporary.c_str());
+    printError("cannot write " + path + ": " + std::strerror(error));
+    return false;
+}
+
+} // namespace
+
 bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes, bool overwrite) {
+    struct stat existing {};
+    if (overwrite && ::lstat(path.c_str(), &existing) == 0) {
+        if (S_ISLNK(existing.st_mode)) {
+            printError(path + " is a symbolic link; not writing through it");
+            return false;
+        }
+        if (S_ISREG(existing.st_mode))
+            return replaceFile(path, bytes, existing.st_mode);
+    }
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
     const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) {
@@ -39,26 +93,12 @@ bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes, boo
     // ends early reads as a broken show. Only a regular file is removed (never a device written to).
     struct stat status {};
     const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    const auto fail = [&](int error) {
+    if (const int error = writeAllAndClose(fd, bytes); error != 0) {
         if (regular)
             ::unlink(path.c_str());
         printError("cannot write " + path + ": " + std::strerror(error));
         return false;
-    };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t result = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (result < 0 && errno == EINTR)
-            continue;
-        if (result <= 0) {
-            const int error = result < 0 ? errno : EIO;
-            ::close(fd);
-            return fail(error);
-        }
-        written += static_cast<std::size_t>(result);
     }
-    if (::close(fd) != 0)
-        return fail(errno);
     return true;
 }
 

@@ -140,7 +140,7 @@ TEST_F(ToolTest, NothingIsOverwrittenWithoutForce) {
     EXPECT_EQ(test::readText(work_.file("out/b.txt")), "new b");
 }
 
-TEST_F(ToolTest, AWriteCutShortLeavesNothingUnderItsName) {
+TEST_F(ToolTest, AWriteCutShortLeavesNothingUnderItsNameAndAnOverwrittenFileAsItWas) {
     // Bytes that bzip2 cannot shrink, so the datafile is as large as its member.
     Bytes noise(64 * 1024);
     std::uint32_t state = 1;
@@ -155,11 +155,12 @@ TEST_F(ToolTest, AWriteCutShortLeavesNothingUnderItsName) {
     struct Case {
         std::vector<std::string> args;
         std::string written;
+        bool existed;
     };
     for (const Case& c : std::vector<Case>{
-             {{"pack", work_.file("in"), "-o", work_.file("new.DAT")}, "new.DAT"},
-             {{"pack", work_.file("in"), "-o", work_.file("old.DAT"), "--force"}, "old.DAT"},
-             {{"extract", work_.file("whole.DAT"), work_.file("out")}, "out/noise.bin"},
+             {{"pack", work_.file("in"), "-o", work_.file("new.DAT")}, "new.DAT", false},
+             {{"pack", work_.file("in"), "-o", work_.file("old.DAT"), "--force"}, "old.DAT", true},
+             {{"extract", work_.file("whole.DAT"), work_.file("out")}, "out/noise.bin", false},
          }) {
         SCOPED_TRACE(c.written);
         // A file size limit of 4 KiB stands in for a full disk: the write comes back short.
@@ -167,7 +168,14 @@ TEST_F(ToolTest, AWriteCutShortLeavesNothingUnderItsName) {
                                          OSTREL_TOOL_PATH};
         args.insert(args.end(), c.args.begin(), c.args.end());
         expectErrorLines(test::runTool("sh", args, scratch_), "cannot write");
-        EXPECT_FALSE(std::filesystem::exists(work_.path() / c.written));
+        if (c.existed) {
+            std::ifstream kept(work_.path() / c.written, std::ios::binary);
+            const Bytes bytes{std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()};
+            EXPECT_EQ(bytes, bytesOf("old datafile")) << "the file overwritten was changed";
+        } else
+            EXPECT_FALSE(std::filesystem::exists(work_.path() / c.written));
+        for (const auto& entry : std::filesystem::directory_iterator(work_.path()))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary stayed behind";
     }
 }
 
