@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace ostrel::tool {
 
@@ -59,6 +60,14 @@ double sceneFramesOf(const TimeValue& value, double framesPerSecond) {
         break;
     }
     return value.number;
+}
+
+bool sceneFrameFits(double frame, float& sceneFrame) {
+    // Converting a double beyond a float's range is undefined, not infinity.
+    if (!(std::fabs(frame) <= std::numeric_limits<float>::max()))
+        return false;
+    sceneFrame = static_cast<float>(frame);
+    return true;
 }
 
 double showSecondsOf(const TimeValue& value) {

@@ -29,6 +29,8 @@ bool parseTimeList(std::string_view text, std::vector<TimeValue>& values);
 // In scene frames (a plain number already is one): seconds as the scene's Key lines count them,
 // at its rate; one frame per clock unit, as PLAY advances the scene.
 double sceneFramesOf(const TimeValue& value, double framesPerSecond);
+// The scene frame as the scene's clock takes it (a float); false when it is beyond a float's range.
+bool sceneFrameFits(double frame, float& sceneFrame);
 // In show seconds (a plain number already is one): frames at 30 a second, units of 33 ms.
 double showSecondsOf(const TimeValue& value);
 

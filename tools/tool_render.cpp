@@ -167,8 +167,14 @@ int runRender(const ParsedArgs& args) {
     }
     session.parts.textureCache.Load(session.vfs);
     std::vector<float> times;
-    for (const TimeValue& at : options.at)
-        times.push_back(static_cast<float>(sceneFramesOf(at, scene.framesPerSecond)));
+    for (const TimeValue& at : options.at) {
+        const double frame = sceneFramesOf(at, scene.framesPerSecond);
+        if (!sceneFrameFits(frame, times.emplace_back())) {
+            printError("--at " + describeSceneFrame(frame, scene.framesPerSecond) +
+                       ": beyond any scene's time");
+            return kExitUsage;
+        }
+    }
     Camera* camera = findCamera(scene, options.camera);
     if (camera == nullptr)
         return kExitFault;

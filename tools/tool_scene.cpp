@@ -263,7 +263,12 @@ int runDumpScene(const ParsedArgs& args) {
     for (const TimeValue& at : times) {
         const double frame = sceneFramesOf(at, scene.framesPerSecond);
         std::printf("at %s\n", describeSceneFrame(frame, scene.framesPerSecond).c_str());
-        const auto t = static_cast<float>(frame);
+        float t = 0.0f;
+        if (!sceneFrameFits(frame, t)) {
+            printError("--at " + describeSceneFrame(frame, scene.framesPerSecond) +
+                       ": beyond any scene's time");
+            return kExitUsage;
+        }
         scene.animateItems(t);
         for (const auto& object : scene.objects)
             if (object->itemNumber >= 0)

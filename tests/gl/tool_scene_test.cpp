@@ -205,6 +205,7 @@ TEST_F(ToolSceneTest, DumpSceneCarriesStateFromTimeToTime) {
               1);
     EXPECT_EQ(run({"dump-scene", show_.path().string(), "SHOW.LWS", "--at", "x"}).exitCode, 2);
     EXPECT_EQ(run({"dump-scene", show_.path().string(), "SHOW.LWS", "--at", "15m"}).exitCode, 2);
+    EXPECT_EQ(run({"dump-scene", show_.path().string(), "SHOW.LWS", "--at", "1e308s"}).exitCode, 2);
 
     // The same two times in the other units give the same lines.
     for (const char* at : {"0s,0.5s", "0u,15u", "0f,15f"}) {
@@ -354,6 +355,7 @@ TEST_F(ToolSceneTest, RenderDrawsASequenceInOneRunSoActorsKeepTheirState) {
         {{"--at", "1,2", "-o", (scratch_.path() / "g%123d.png").string()}, 2},
         {{"--at", "1,,2", "-o", out}, 2},
         {{"--at", "1,nan", "-o", out}, 2},
+        {{"--at", "1,1e300", "-o", out}, 2}, // a number, but no float's scene frame
         {{"--at", "1,2", "-o", (scratch_.path() / "%c").string()}, 2},
     };
     for (const BadCase& c : bad) {
