@@ -120,13 +120,15 @@ TEST(CrashGuardDeathTest, AfterAFaultAProcessThatDoesNotEndIsEndedByTheWatchdog)
     // for its answer: that time is not counted, and what follows the answer gets a whole period.
     EXPECT_EXIT(
         {
-            CrashGuard guard(1);
-            guard.run(touchUnmappedMemory);
+            // The box is up before the fault, so that however long the report takes on a busy
+            // machine, no second of the period passes before the watchdog sees it.
             const pid_t box = fork();
             if (box == 0) {
                 sleep(3);
                 _exit(0);
             }
+            CrashGuard guard(1);
+            guard.run(touchUnmappedMemory);
             while (waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
             }
             std::fputs("answered\n", stderr);
