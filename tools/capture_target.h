@@ -48,8 +48,10 @@ class CaptureTarget : public FrameTarget {
                   const CaptureRegion& region, std::function<void(std::uint64_t)> written);
 
     void present() override;
-    // Frames before the first written one are never read back.
-    bool wantsPicture() const override { return presented_ >= first_; }
+    // Frames before the first written one are never read back, nor are those the script still
+    // presents on its way out once the capture has ended (a capture that ends during the loading
+    // screen would otherwise draw every loading frame after it at full size).
+    bool wantsPicture() const override { return state_ == State::Running && presented_ >= first_; }
 
     State state() const { return state_; }
     std::uint64_t framesWritten() const { return written_; }
