@@ -20,6 +20,7 @@
 #include "tools/tool_session.h"
 #include "tools/tool_sound.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
