@@ -76,6 +76,18 @@ BitmapPtr indexedBitmap(const RgbaPicture& picture, StoredPixels pixels) {
     return bitmap;
 }
 
+bool saveToMemory(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags, std::vector<std::uint8_t>& file) {
+    std::unique_ptr<FIMEMORY, MemoryDeleter> memory(FreeImage_OpenMemory());
+    if (!memory || !FreeImage_SaveToMemory(format, bitmap, memory.get(), flags))
+        return false;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (!FreeImage_AcquireMemory(memory.get(), &data, &size) || data == nullptr)
+        return false;
+    file.assign(data, data + size);
+    return true;
+}
+
 } // namespace
 
 bool writeImageFile(const RgbaPicture& picture, ImageFileType type, StoredPixels pixels,
@@ -107,15 +119,28 @@ bool writeImageFile(const RgbaPicture& picture, ImageFileType type, StoredPixels
     default:
         break;
     }
-    std::unique_ptr<FIMEMORY, MemoryDeleter> memory(FreeImage_OpenMemory());
-    if (!memory || !FreeImage_SaveToMemory(format, bitmap.get(), memory.get(), flags))
+    return saveToMemory(bitmap.get(), format, flags, file);
+}
+
+bool writeRgbBottomUpPng(std::span<const std::uint8_t> rgb, std::uint32_t width, std::uint32_t height,
+                         std::vector<std::uint8_t>& file) {
+    if (width == 0 || height == 0 || width > 65535 || height > 65535 ||
+        rgb.size() != std::size_t{width} * height * 3)
         return false;
-    BYTE* data = nullptr;
-    DWORD size = 0;
-    if (!FreeImage_AcquireMemory(memory.get(), &data, &size) || data == nullptr)
+    BitmapPtr bitmap(FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 24));
+    if (!bitmap)
         return false;
-    file.assign(data, data + size);
-    return true;
+    // Both keep the bottom row first: row y is FreeImage's scan line y.
+    for (std::uint32_t y = 0; y < height; ++y) {
+        BYTE* row = FreeImage_GetScanLine(bitmap.get(), static_cast<int>(y));
+        const std::uint8_t* source = rgb.data() + std::size_t{y} * width * 3;
+        for (std::uint32_t x = 0; x < width; ++x, source += 3, row += 3) {
+            row[FI_RGBA_RED] = source[0];
+            row[FI_RGBA_GREEN] = source[1];
+            row[FI_RGBA_BLUE] = source[2];
+        }
+    }
+    return saveToMemory(bitmap.get(), FIF_PNG, 0, file);
 }
 
 } // namespace ostrel

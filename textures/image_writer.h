@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ostrel {
@@ -28,5 +29,11 @@ enum class StoredPixels {
 // highest quality without chroma subsampling, and is still lossy.
 bool writeImageFile(const RgbaPicture& picture, ImageFileType type, StoredPixels pixels,
                     std::vector<std::uint8_t>& file);
+
+// Three bytes a pixel (red, green, blue), bottom row first as OpenGL reads a frame back, as a 24-bit
+// PNG: the file writeImageFile makes of the same picture with Rgb24, without its two copies, which
+// at full HD cost a capture as much as a quick encoder. False for a size that does not match.
+bool writeRgbBottomUpPng(std::span<const std::uint8_t> rgb, std::uint32_t width, std::uint32_t height,
+                         std::vector<std::uint8_t>& file);
 
 } // namespace ostrel

@@ -177,7 +177,7 @@ class Mp4Output : public CaptureOutput {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(pcm.data());
         if (withSound_)
             audioPending_.insert(audioPending_.end(), bytes, bytes + pcm.size_bytes());
-        rgbToYuv420(rgb, width_, height_, yuv_);
+        rgbToYuv420(rgb, width_, height_, RowOrder::BottomFirst, yuv_);
         return pump(yuv_, false);
     }
 

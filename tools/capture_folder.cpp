@@ -64,24 +64,14 @@ class FolderOutput : public CaptureOutput {
     }
 
     bool writeFrame(std::span<const std::uint8_t> rgb, std::span<const std::int16_t> pcm) override {
-        RgbaPicture picture;
-        picture.width = static_cast<std::uint32_t>(format_.width);
-        picture.height = static_cast<std::uint32_t>(format_.height);
-        picture.rgba.resize(rgb.size() / 3 * 4);
-        for (std::size_t i = 0, j = 0; i + 2 < rgb.size(); i += 3, j += 4) {
-            picture.rgba[j] = rgb[i];
-            picture.rgba[j + 1] = rgb[i + 1];
-            picture.rgba[j + 2] = rgb[i + 2];
-            picture.rgba[j + 3] = 255;
-        }
-        std::vector<std::uint8_t> png;
-        if (!writeImageFile(picture, ImageFileType::Png, StoredPixels::Rgb24, png)) {
+        if (!writeRgbBottomUpPng(rgb, static_cast<std::uint32_t>(format_.width),
+                                 static_cast<std::uint32_t>(format_.height), png_)) {
             printError("cannot encode a frame as PNG");
             return false;
         }
         char name[32];
         std::snprintf(name, sizeof name, "frame%05u.png", frames_++);
-        if (!writeFile(folder_ + "/" + name, png, false))
+        if (!writeFile(folder_ + "/" + name, png_, false))
             return false;
         if (!sound_->write(pcm)) {
             printError("cannot write " + folder_ + "/sound.wav: " + sound_->error());
@@ -127,6 +117,7 @@ class FolderOutput : public CaptureOutput {
     bool force_;
     bool finished_ = false;
     unsigned frames_ = 0;
+    std::vector<std::uint8_t> png_;
 };
 
 } // namespace

@@ -22,8 +22,9 @@ struct CaptureFormat {
 class CaptureOutput {
   public:
     virtual ~CaptureOutput() = default;
-    // rgb: width * height * 3 bytes, top row first; pcm: the frame's samples, interleaved stereo.
-    // False after printing why.
+    // rgb: width * height * 3 bytes, bottom row first as OpenGL reads them (each output stores its
+    // own row order without a flipped copy); pcm: the frame's samples, interleaved stereo. Called
+    // from the capture's writer thread, one frame at a time. False after printing why.
     virtual bool writeFrame(std::span<const std::uint8_t> rgb, std::span<const std::int16_t> pcm) = 0;
     // Completes the output and gives it its final name. False after printing why.
     virtual bool finish() = 0;

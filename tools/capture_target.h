@@ -8,6 +8,7 @@
 #include "runtime/frame_target.h"
 #include "runtime/frame_timeline.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -18,7 +19,7 @@ class SoundSystem;
 
 namespace ostrel::tool {
 
-class CaptureOutput;
+class CaptureWriter;
 
 // The written part of the canvas: all of it, or the letterbox band alone.
 struct CaptureRegion {
@@ -28,29 +29,41 @@ struct CaptureRegion {
     int height = 0;
 };
 
+// Where the demo thread's time went, over the written frames.
+struct DrawingTimes {
+    // From the end of one frame's hand-off to the canvas being finished: the script, the engine and
+    // the renderer.
+    std::chrono::duration<double> drawing{0};
+    std::chrono::duration<double> readBack{0};
+    std::chrono::duration<double> sound{0};
+};
+
 class CaptureTarget : public FrameTarget {
   public:
     enum class State { Running, Done, Interrupted, Failed };
 
     // Frames [first, end) of the show are written; a stop request is looked at once per frame.
-    CaptureTarget(SoundSystem& sound, ControlFlags& flags, CaptureOutput& output,
+    CaptureTarget(SoundSystem& sound, ControlFlags& flags, CaptureWriter& writer,
                   const FrameTimeline& timeline, std::uint64_t first, std::uint64_t end,
                   const CaptureRegion& region, std::function<void(std::uint64_t)> written);
 
     void present() override;
-    // Frames before the first written one are never read back.
-    bool wantsPicture() const override { return presented_ >= first_; }
+    // Frames before the first written one are never read back, nor are those the script still
+    // presents on its way out once the capture has ended (a capture that ends during the loading
+    // screen would otherwise draw every loading frame after it at full size).
+    bool wantsPicture() const override { return state_ == State::Running && presented_ >= first_; }
 
     State state() const { return state_; }
     std::uint64_t framesWritten() const { return written_; }
     std::uint64_t framesPresented() const { return presented_; }
+    const DrawingTimes& times() const { return times_; }
 
   private:
     void end(State state);
 
     SoundSystem& sound_;
     ControlFlags& flags_;
-    CaptureOutput& output_;
+    CaptureWriter& writer_;
     FrameTimeline timeline_;
     std::uint64_t first_;
     std::uint64_t end_;
@@ -60,9 +73,8 @@ class CaptureTarget : public FrameTarget {
     std::uint64_t presented_ = 0;
     std::uint64_t written_ = 0;
     std::vector<float> mix_;
-    std::vector<std::int16_t> pcm_;
-    std::vector<std::uint8_t> bottomUp_;
-    std::vector<std::uint8_t> rgb_;
+    DrawingTimes times_;
+    std::chrono::steady_clock::time_point lastHandOff_{};
 };
 
 } // namespace ostrel::tool

@@ -77,6 +77,7 @@ constexpr OptionSyntax kCaptureOptions[] = {
     {.name = "--to", .kind = ValueKind::ShowSeconds, .value = "S", .help = "the show time the written part ends at (default: the show's end)", .min = 0, .max = kMaxCaptureSeconds},
     {.name = "--segment", .kind = ValueKind::Text, .value = "K/N", .help = "write only the K-th of N equal runs of whole frames, with what join needs"},
     {.name = "--force", .help = "replace OUT if it is already there"},
+    {.name = "--timings", .help = "print where the time went: drawing, read-back, sound, storing frames"},
 };
 
 constexpr OptionSyntax kJoinOptions[] = {

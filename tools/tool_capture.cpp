@@ -14,11 +14,14 @@
 #include "tools/capture_segment_output.h"
 #include "tools/capture_stop.h"
 #include "tools/capture_target.h"
+#include "tools/capture_writer.h"
 #include "tools/time_option.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_session.h"
 #include "tools/tool_sound.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -39,7 +42,12 @@ struct CaptureOptions {
     double to = -1.0; // none
     bool force = false;
     std::optional<SegmentIndex> segment;
+    bool timings = false;
 };
+
+// Frames waiting for the writer besides the one being written: enough to ride out a slow frame of
+// either side, few enough that the buffers stay small at 4K.
+constexpr std::size_t kFramesInFlight = 3;
 
 bool endsWithMp4(const std::string& name) {
     if (name.size() < 4)
@@ -94,6 +102,28 @@ bool soundFitsWav(const CaptureOptions& options, const FrameTimeline& timeline, 
     return false;
 }
 
+// --timings: where the capture's time went, on stderr, so a slow capture shows whether drawing or
+// encoding holds it up. The demo thread draws, reads back and mixes; the writer thread stores each
+// frame (conversion and encoder for an MP4, PNG for a folder) meanwhile; what the encoder still holds
+// at the end is finished last.
+void printTimings(const CaptureTarget& target, const CaptureWriter& writer,
+                  std::chrono::duration<double> total, std::chrono::duration<double> finishing) {
+    const double frames = static_cast<double>(std::max<std::uint64_t>(target.framesWritten(), 1));
+    const auto stage = [frames](const char* name, std::chrono::duration<double> time) {
+        std::fprintf(stderr, "ostrel-tool: timings: %-26s %8.2f s %8.2f ms/frame\n", name, time.count(),
+                     time.count() * 1000.0 / frames);
+    };
+    const DrawingTimes& times = target.times();
+    std::fprintf(stderr, "ostrel-tool: timings: %llu frames in %.2f s\n",
+                 static_cast<unsigned long long>(target.framesWritten()), total.count());
+    stage("drawing", times.drawing);
+    stage("read-back", times.readBack);
+    stage("sound", times.sound);
+    stage("waiting for the writer", writer.waited());
+    stage("writer: storing frames", writer.writing());
+    stage("finishing the output", finishing);
+}
+
 // 128 plus the signal's number, as a shell reports a command the signal ended.
 int stoppedExitCode() {
     return 128 + stopSignal();
@@ -145,7 +175,8 @@ int runCapture(const ParsedArgs& args) {
                            args.seconds("--from"),
                            args.given("--to") ? args.seconds("--to") : -1.0,
                            args.flag("--force"),
-                           std::nullopt};
+                           std::nullopt,
+                           args.flag("--timings")};
     if (options.to >= 0.0 && options.to <= options.from)
         return args.usageError("--to must come after --from");
     if (args.given("--segment")) {
@@ -205,17 +236,22 @@ int runCapture(const ParsedArgs& args) {
         return stoppedExitCode();
     }
 
+    const auto started = std::chrono::steady_clock::now();
     CaptureProgress progress(options.to >= 0.0 ? end - first : 0, options.fps);
     ControlFlags flags{0};
-    CaptureTarget target(system.sound(), flags, *output, timeline, first, end, geometry.region,
+    CaptureWriter writer(*output, kFramesInFlight);
+    CaptureTarget target(system.sound(), flags, writer, timeline, first, end, geometry.region,
                          [&progress](std::uint64_t written) { progress.frameWritten(written); });
     system.presentTo(target, options.fps);
 
     const int show = RunShow(system, session.vfs, flags);
+    // A frame handed over is written before the capture counts as whole; a write that failed has
+    // printed why and fails the capture as it did when frames were written in turn.
+    const bool written = writer.drain();
     progress.finish(target.framesWritten());
     session.stop();
 
-    if (target.state() == CaptureTarget::State::Failed)
+    if (!written || target.state() == CaptureTarget::State::Failed)
         return kExitFault;
     const bool interrupted = target.state() == CaptureTarget::State::Interrupted;
     if (interrupted && target.framesWritten() == 0) {
@@ -230,8 +266,13 @@ int runCapture(const ParsedArgs& args) {
     const bool wholeSegment = !interrupted && target.state() == CaptureTarget::State::Done;
     if (segmentOutput != nullptr && wholeSegment)
         segmentOutput->markWhole();
+    const auto finishing = std::chrono::steady_clock::now();
     if (!output->finish())
         return kExitFault;
+    if (options.timings) {
+        const auto now = std::chrono::steady_clock::now();
+        printTimings(target, writer, now - started, now - finishing);
+    }
     if (segmentOutput != nullptr && !wholeSegment && !interrupted)
         std::fprintf(stderr, "ostrel-tool: note: the show ended before the segment's last frame; it is not "
                              "offered to join\n");

@@ -9,8 +9,13 @@
 
 namespace ostrel::tool {
 
-// rgb: width x height pixels, 3 bytes each, top row first; width and height even. yuv gets the Y
-// plane, then U, then V, each top row first: width * height * 3 / 2 bytes.
-void rgbToYuv420(std::span<const std::uint8_t> rgb, int width, int height, std::vector<std::uint8_t>& yuv);
+// How the rows of an RGB frame are stored: OpenGL reads the bottom row first, so a capture
+// converts straight from that order rather than flipping the frame first.
+enum class RowOrder { TopFirst, BottomFirst };
+
+// rgb: width x height pixels, 3 bytes each, rows in the given order; width and height even. yuv
+// gets the Y plane, then U, then V, each top row first: width * height * 3 / 2 bytes.
+void rgbToYuv420(std::span<const std::uint8_t> rgb, int width, int height, RowOrder rows,
+                 std::vector<std::uint8_t>& yuv);
 
 } // namespace ostrel::tool

@@ -1,11 +1,13 @@
 // The capture's RGB to YUV 4:2:0 conversion: the BT.601 limited-range values of the primaries,
 // black and white, chroma as the mean of each 2x2 block, and the planes in the order and size the
-// encoder reads.
+// encoder reads, and the same planes from a frame whose rows come bottom first.
 #include "tools/yuv420.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ostrel::tool {
 namespace {
@@ -31,7 +33,7 @@ TEST(Yuv420Test, FlatColoursGiveTheirBt601Values) {
         for (int i = 0; i < 4 * 2; ++i)
             rgb.insert(rgb.end(), c, c + 3);
         std::vector<std::uint8_t> yuv;
-        rgbToYuv420(rgb, 4, 2, yuv);
+        rgbToYuv420(rgb, 4, 2, RowOrder::TopFirst, yuv);
         ASSERT_EQ(yuv.size(), 12u);
         const Yuv expected = reference(c[0], c[1], c[2]);
         for (int i = 0; i < 8; ++i)
@@ -43,9 +45,9 @@ TEST(Yuv420Test, FlatColoursGiveTheirBt601Values) {
     }
     // The ends of the range are exact.
     std::vector<std::uint8_t> yuv;
-    rgbToYuv420(std::vector<std::uint8_t>(12, 255), 2, 2, yuv);
+    rgbToYuv420(std::vector<std::uint8_t>(12, 255), 2, 2, RowOrder::TopFirst, yuv);
     EXPECT_EQ(yuv, (std::vector<std::uint8_t>{235, 235, 235, 235, 128, 128}));
-    rgbToYuv420(std::vector<std::uint8_t>(12, 0), 2, 2, yuv);
+    rgbToYuv420(std::vector<std::uint8_t>(12, 0), 2, 2, RowOrder::TopFirst, yuv);
     EXPECT_EQ(yuv, (std::vector<std::uint8_t>{16, 16, 16, 16, 128, 128}));
 }
 
@@ -62,7 +64,7 @@ TEST(Yuv420Test, PlanesKeepTheRowOrderAndChromaIsTheBlocksMean) {
         }
     }
     std::vector<std::uint8_t> yuv;
-    rgbToYuv420(rgb, width, height, yuv);
+    rgbToYuv420(rgb, width, height, RowOrder::TopFirst, yuv);
     ASSERT_EQ(yuv.size(), 24u);
     const Yuv red = reference(255, 0, 0), blue = reference(0, 0, 255), white = reference(255, 255, 255);
     EXPECT_NEAR(yuv[0], red.y, 1);           // top left
@@ -76,10 +78,33 @@ TEST(Yuv420Test, PlanesKeepTheRowOrderAndChromaIsTheBlocksMean) {
     EXPECT_NEAR(yuv[22], white.v, 1);
     // A block of two red and two white pixels has the mean of their chroma.
     rgb = {255, 0, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    rgbToYuv420(rgb, 2, 2, yuv);
+    rgbToYuv420(rgb, 2, 2, RowOrder::TopFirst, yuv);
     const Yuv mixed = reference(255, 127.5, 127.5);
     EXPECT_NEAR(yuv[4], mixed.u, 1);
     EXPECT_NEAR(yuv[5], mixed.v, 1);
+}
+
+TEST(Yuv420Test, BottomFirstRowsGiveTheFlippedFramesPlanes) {
+    // Every pixel different, so a row taken from the wrong place or a chroma block straddling two row
+    // pairs shows in the planes.
+    for (const auto& [width, height] : {std::pair{2, 2}, std::pair{6, 4}, std::pair{10, 6}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+        std::vector<std::uint8_t> topFirst(rowBytes * static_cast<std::size_t>(height));
+        for (std::size_t i = 0; i < topFirst.size(); ++i)
+            topFirst[i] = static_cast<std::uint8_t>(i * 37 + i / rowBytes * 101);
+        std::vector<std::uint8_t> bottomFirst(topFirst.size());
+        for (int row = 0; row < height; ++row)
+            std::copy_n(topFirst.begin() + static_cast<std::ptrdiff_t>(rowBytes) * row, rowBytes,
+                        bottomFirst.begin() + static_cast<std::ptrdiff_t>(rowBytes) * (height - 1 - row));
+        std::vector<std::uint8_t> fromTop, fromBottom;
+        rgbToYuv420(topFirst, width, height, RowOrder::TopFirst, fromTop);
+        rgbToYuv420(bottomFirst, width, height, RowOrder::BottomFirst, fromBottom);
+        EXPECT_EQ(fromBottom, fromTop);
+        // The picture's top left pixel is the first of the last row given.
+        const std::uint8_t* topLeft = &bottomFirst[rowBytes * static_cast<std::size_t>(height - 1)];
+        EXPECT_NEAR(fromBottom[0], reference(topLeft[0], topLeft[1], topLeft[2]).y, 1);
+    }
 }
 
 } // namespace
