@@ -1,6 +1,8 @@
 // The Scene's life around its lists: its services, preparation and the frame.
+#include "scene/light.h"
 #include "scene/mesh_draw.h"
 #include "scene/mesh_precalc.h"
+#include "scene/motion_snapshot.h"
 #include "scene/scene.h"
 #include "scene/surface_state.h"
 #include "textures/texture_cache.h"
@@ -26,10 +28,12 @@ void drawPasses(const std::vector<Object*>& drawList, float t) {
     glDepthMask(GL_TRUE);
 }
 
-void runActors(const std::vector<Object*>& items, float t) {
+// Without advance the actors only draw, from the state they have now.
+void runActors(const std::vector<Object*>& items, float t, bool advance) {
     for (Object* item : items)
         if (item->actor) {
-            item->actor->Advance(*item, t);
+            if (advance)
+                item->actor->Advance(*item, t);
             item->actor->Render(*item, t);
         }
 }
@@ -80,18 +84,46 @@ bool Scene::Precalc(const VFS& vfs) {
 }
 
 void Scene::render(float t) {
+    if (currentCamera != nullptr)
+        drawFrame(t, true);
+}
+
+bool Scene::warmUp(float t) {
+    if (currentCamera == nullptr)
+        return false;
+    MotionSnapshot snapshot;
+    if (!snapshot.take(*this))
+        return false;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    for (const GLenum mode : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
+        glMatrixMode(mode);
+        glPushMatrix();
+    }
+    // As a PLAY's first frame draws: lighting on with only the scene's own lights.
+    resetLights();
+    // Advance fires samples, sends volumes, switches cameras and draws random numbers: only the
+    // show's own frames may do that.
+    drawFrame(t, false);
+    for (const GLenum mode : {GL_TEXTURE, GL_MODELVIEW, GL_PROJECTION}) {
+        glMatrixMode(mode);
+        glPopMatrix();
+    }
+    glPopAttrib();
+    snapshot.restore(*this);
+    return true;
+}
+
+void Scene::drawFrame(float t, bool advanceActors) {
     Camera* camera = currentCamera;
-    if (camera == nullptr)
-        return;
     animateItems(t);
     for (auto& surface : surfaces)
         animateSurface(*surface, t);
-    runActors(preActorItems, t);
+    runActors(preActorItems, t, advanceActors);
     camera->apply();
     for (auto& light : lights)
         light->apply();
     drawPasses(drawList, t);
-    runActors(postActorItems, t);
+    runActors(postActorItems, t, advanceActors);
 }
 
 void Scene::advance(float t) {
