@@ -119,9 +119,8 @@ class Scene final : public TextureUser {
     const Scene* parentScene = nullptr;
 
   private:
-    // render's frame through the current camera, which must be set; without advanceActors the
-    // actors only draw.
-    void drawFrame(float t, bool advanceActors);
+    // render's frame through the current camera, which must be set; a frame not seen is warmUp's.
+    void drawFrame(float t, bool seen);
 };
 
 } // namespace ostrel

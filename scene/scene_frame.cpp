@@ -28,13 +28,16 @@ void drawPasses(const std::vector<Object*>& drawList, float t) {
     glDepthMask(GL_TRUE);
 }
 
-// Without advance the actors only draw, from the state they have now.
-void runActors(const std::vector<Object*>& items, float t, bool advance) {
+// Unseen, the actors only draw, from the state they have now, and leave nothing behind.
+void runActors(const std::vector<Object*>& items, float t, bool seen) {
     for (Object* item : items)
         if (item->actor) {
-            if (advance)
+            if (seen) {
                 item->actor->Advance(*item, t);
-            item->actor->Render(*item, t);
+                item->actor->Render(*item, t);
+            } else {
+                item->actor->RenderUnseen(*item, t);
+            }
         }
 }
 
@@ -113,17 +116,17 @@ bool Scene::warmUp(float t) {
     return true;
 }
 
-void Scene::drawFrame(float t, bool advanceActors) {
+void Scene::drawFrame(float t, bool seen) {
     Camera* camera = currentCamera;
     animateItems(t);
     for (auto& surface : surfaces)
         animateSurface(*surface, t);
-    runActors(preActorItems, t, advanceActors);
+    runActors(preActorItems, t, seen);
     camera->apply();
     for (auto& light : lights)
         light->apply();
     drawPasses(drawList, t);
-    runActors(postActorItems, t, advanceActors);
+    runActors(postActorItems, t, seen);
 }
 
 void Scene::advance(float t) {
