@@ -41,6 +41,14 @@ bool PictureInPictureActor::Parse(std::string_view text, const VFS&, Scene& scen
 }
 
 void PictureInPictureActor::Render(Object& item, float time) {
+    draw(item, time, true);
+}
+
+void PictureInPictureActor::RenderUnseen(Object& item, float time) {
+    draw(item, time, false);
+}
+
+void PictureInPictureActor::draw(Object& item, float time, bool copy) {
     if (surface_ == nullptr || surface_->transparency >= 1.0f || scene_ == nullptr ||
         scene_->services == nullptr)
         return;
@@ -56,7 +64,8 @@ void PictureInPictureActor::Render(Object& item, float time) {
 
     glViewport(0, kPictureRow, size_, size_);
     scene.renderWithCamera(time, picture);
-    copyIntoTexture();
+    if (copy)
+        copyIntoTexture();
     // The main camera's drawing area again: the centred band of the letterbox, or the whole canvas.
     const double height = scene.services->canvas.height;
     glViewport(0, static_cast<GLint>(std::trunc((height - main->viewportHeight) * 0.5)),

@@ -29,6 +29,9 @@ class PictureInPictureActor : public Actor {
     // SIZE x SIZE texels of level 0, clipped to the texture and the canvas; a surface without a
     // texture gets the drawing and the clear but no copy.
     void Render(Object& item, float time) override;
+    // The drawing and the clear without the copy: the texture keeps what the show's last frame (or
+    // the load) left in it, which the next frame's picture shows where the camera sees the surface.
+    void RenderUnseen(Object& item, float time) override;
     // The surface is the scene's and its texture the texture cache's: nothing of its own to free.
     void Delete() override {}
 
@@ -36,6 +39,7 @@ class PictureInPictureActor : public Actor {
     std::int32_t size() const { return size_; }
 
   private:
+    void draw(Object& item, float time, bool copy);
     void copyIntoTexture() const;
 
     Surface* surface_ = nullptr;

@@ -85,6 +85,8 @@ class System {
     // advances the clock by exactly 1/framesPerSecond s and Sleep presents frames instead of
     // waiting, so no real time enters what the show does.
     void presentTo(FrameTarget& target, unsigned framesPerSecond);
+    // True after presentTo: the frames go to a capture on a virtual clock.
+    bool capturing() const { return frameTarget_ != nullptr; }
 
     // Demo thread. The player's seek: the next frames presented, up to frame (counted from the
     // next Flip), are made in fixed 1/framesPerSecond s steps, as a capture makes them, and not

@@ -26,6 +26,10 @@ bool SystemScriptHost::drawingLoadingScreen() {
     return system_.drawingLoadingScreen();
 }
 
+bool SystemScriptHost::showsInRealTime() {
+    return !system_.capturing();
+}
+
 void SystemScriptHost::clear() {
     system_.Clear();
 }

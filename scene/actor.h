@@ -31,8 +31,11 @@ class Actor {
     // frame; an actor that only draws keeps this one.
     virtual void Advance(Object& item, float time);
     // The drawing half of the same frame, right after Advance. No state that a later frame reads
-    // may change here.
+    // may change here, but for a picture-in-picture's texture, which the next frame's picture shows.
     virtual void Render(Object& item, float time);
+    // A drawing nobody sees, made only to get the renderer ready for the scene (no Advance before
+    // it): Render's drawing, leaving nothing at all that a later frame reads.
+    virtual void RenderUnseen(Object& item, float time) { Render(item, time); }
     virtual void Delete();
 
     // What the actor's Parse returned; the engine ignores it, tools report it.

@@ -45,6 +45,14 @@ class Scene final : public TextureUser {
     // render changes that a later frame reads (motion and every actor's Advance; surfaces are set
     // again by whatever draws) and no OpenGL call at all.
     void advance(float t);
+    // The frame at scene time t drawn only to get the renderer ready: a software renderer builds its
+    // code for each combination of state on the first drawing that uses it, a stall of several
+    // frames that is better spent while loading. The actors only draw (no Advance), and motion,
+    // surfaces, the current camera and the OpenGL state are put back as they were, so the frames
+    // that follow are the ones they would have been; only the picture is left in the frame being
+    // made, for the caller to clear. False when nothing was drawn (no current camera, or no memory
+    // to keep the scene's motion in).
+    bool warmUp(float t);
     // The same frame through another camera of this scene, without actors; the current camera
     // stays as it was. The camera is animated after the objects, so its target is not a frame late.
     void renderWithCamera(float t, Camera& camera);
@@ -109,6 +117,10 @@ class Scene final : public TextureUser {
     // include itself.
     std::string fileName;
     const Scene* parentScene = nullptr;
+
+  private:
+    // render's frame through the current camera, which must be set; a frame not seen is warmUp's.
+    void drawFrame(float t, bool seen);
 };
 
 } // namespace ostrel

@@ -1,6 +1,8 @@
 // The Scene's life around its lists: its services, preparation and the frame.
+#include "scene/light.h"
 #include "scene/mesh_draw.h"
 #include "scene/mesh_precalc.h"
+#include "scene/motion_snapshot.h"
 #include "scene/scene.h"
 #include "scene/surface_state.h"
 #include "textures/texture_cache.h"
@@ -26,11 +28,16 @@ void drawPasses(const std::vector<Object*>& drawList, float t) {
     glDepthMask(GL_TRUE);
 }
 
-void runActors(const std::vector<Object*>& items, float t) {
+// Unseen, the actors only draw, from the state they have now, and leave nothing behind.
+void runActors(const std::vector<Object*>& items, float t, bool seen) {
     for (Object* item : items)
         if (item->actor) {
-            item->actor->Advance(*item, t);
-            item->actor->Render(*item, t);
+            if (seen) {
+                item->actor->Advance(*item, t);
+                item->actor->Render(*item, t);
+            } else {
+                item->actor->RenderUnseen(*item, t);
+            }
         }
 }
 
@@ -80,18 +87,46 @@ bool Scene::Precalc(const VFS& vfs) {
 }
 
 void Scene::render(float t) {
+    if (currentCamera != nullptr)
+        drawFrame(t, true);
+}
+
+bool Scene::warmUp(float t) {
+    if (currentCamera == nullptr)
+        return false;
+    MotionSnapshot snapshot;
+    if (!snapshot.take(*this))
+        return false;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    for (const GLenum mode : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
+        glMatrixMode(mode);
+        glPushMatrix();
+    }
+    // As a PLAY's first frame draws: lighting on with only the scene's own lights.
+    resetLights();
+    // Advance fires samples, sends volumes, switches cameras and draws random numbers: only the
+    // show's own frames may do that.
+    drawFrame(t, false);
+    for (const GLenum mode : {GL_TEXTURE, GL_MODELVIEW, GL_PROJECTION}) {
+        glMatrixMode(mode);
+        glPopMatrix();
+    }
+    glPopAttrib();
+    snapshot.restore(*this);
+    return true;
+}
+
+void Scene::drawFrame(float t, bool seen) {
     Camera* camera = currentCamera;
-    if (camera == nullptr)
-        return;
     animateItems(t);
     for (auto& surface : surfaces)
         animateSurface(*surface, t);
-    runActors(preActorItems, t);
+    runActors(preActorItems, t, seen);
     camera->apply();
     for (auto& light : lights)
         light->apply();
     drawPasses(drawList, t);
-    runActors(postActorItems, t);
+    runActors(postActorItems, t, seen);
 }
 
 void Scene::advance(float t) {

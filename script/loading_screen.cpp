@@ -26,6 +26,7 @@ class ScriptLoadingHost : public LoadingHost {
     Viewport viewport() override { return loadingViewport(host_.sceneServices().canvas); }
     void setVolume(std::uint32_t channel, int volume) override { sound().channelSetVolume(channel, volume); }
     bool drawing() override { return host_.drawingLoadingScreen(); }
+    bool warmsUpScenes() override { return host_.showsInRealTime(); }
     void clear() override { host_.clear(); }
     void flip() override { host_.flip(PresentedFrame::LoadingScreen); }
 
@@ -110,6 +111,19 @@ void loadPicture(ScriptContext& context) {
         context.loadingPicture = std::move(picture);
 }
 
+// Every loaded scene drawn once at scene time 0, where a scene is most often first played from,
+// while the picture stands between the fades: the renderer builds its code for the scenes' states
+// now instead of in their first frames of the show. The frame is cleared after; the fade that
+// follows draws every frame it presents whole.
+void warmUpScenes(ScriptContext& context, LoadingHost& host) {
+    bool drawn = false;
+    for (const auto& scene : context.sceneSlots)
+        if (scene)
+            drawn = scene->warmUp(0.0f) || drawn;
+    if (drawn)
+        host.clear();
+}
+
 } // namespace
 
 Viewport loadingViewport(const CanvasLayout& canvas) {
@@ -149,6 +163,8 @@ bool loadingStart(ScriptContext& context, LoadingHost& host) {
 bool loadingEnd(ScriptContext& context, LoadingHost& host) {
     if (context.vfs == nullptr || !host.textureCache().Load(*context.vfs))
         return false;
+    if (host.warmsUpScenes())
+        warmUpScenes(context, host);
     setFadeState();
 
     Music& music = loadingMusic(context, host);

@@ -1,5 +1,6 @@
 // The loading screen: LOADINGSTART plays the loading tune and fades the loading picture in,
-// LOADINGEND loads the scenes' textures, fades picture and tune out together and frees both. Each
+// LOADINGEND loads the scenes' textures, draws each loaded scene once where nobody sees it (in the
+// player), fades picture and tune out together and frees both. Each
 // fade lasts 150 demo-clock units and ignores Escape and close requests.
 #pragma once
 
@@ -37,6 +38,9 @@ class LoadingHost {
     virtual void setVolume(std::uint32_t channel, int volume) = 0;
     // False for a frame nobody will look at (a capture's frames before its first written one).
     virtual bool drawing() { return true; }
+    // True when the loaded scenes are to be drawn once, unseen, after their textures are loaded, so
+    // that their first frames in the show are not slowed by the renderer getting ready for them.
+    virtual bool warmsUpScenes() { return false; }
     virtual void clear() = 0;
     // Advances the clock by the real time since the last frame, then presents the frame.
     virtual void flip() = 0;

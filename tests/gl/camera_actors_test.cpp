@@ -160,6 +160,21 @@ TEST_F(CameraActorsTest, PictureShowsTheSecondCameraOnTheSurfaceAndTheCanvasIsCl
         EXPECT_LE(test::maxChannelDifference(texture.texel(s, t), kGreenTexel), kTolerance) << s << ", " << t;
 }
 
+// The next frame's picture shows the texture where its camera sees the surface, so a drawing made
+// only to ready the renderer copies nothing into it.
+TEST_F(CameraActorsTest, PictureDrawnUnseenLeavesTheTextureAsItWas) {
+    loadPictureScene("ACTPIP Screen 64", 2.0f);
+    const test::TexImage loaded = screenTexture();
+    ASSERT_EQ(loaded.width, 64);
+    ASSERT_LE(test::maxChannelDifference(loaded.texel(32, 32), kBlueTexel), kTolerance);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ASSERT_TRUE(scene->warmUp(0.0f));
+    EXPECT_TRUE(screenTexture().rgba == loaded.rgba);
+    // The frame the show draws next still copies its picture.
+    frame(0.0f);
+    EXPECT_LE(test::maxChannelDifference(screenTexture().texel(32, 32), kGreenTexel), kTolerance);
+}
+
 TEST_F(CameraActorsTest, PictureCameraNumberFallsBackToTheFirst) {
     // Camera 1 sees the blue screen in the middle of the square and black around it.
     struct Case {

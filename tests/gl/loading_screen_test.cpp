@@ -1,5 +1,9 @@
+#include "actors/actor_factory.h"
+#include "anim/random_sequence.h"
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
+#include "lightwave/lws_reader.h"
+#include "lightwave/lws_writer.h"
 #include "platform/offscreen_context.h"
 #include "platform/sound.h"
 #include "runtime/debug_log.h"
@@ -7,6 +11,7 @@
 #include "runtime/engine_config.h"
 #include "script/loading_screen.h"
 #include "tests/gl/texture_test_support.h"
+#include "tests/unit/plate_object.h"
 #include "textures/texture_cache.h"
 
 #include <GL/gl.h>
@@ -83,6 +88,7 @@ class RecordingHost : public LoadingHost {
         volumes.push_back({demoClock.GetTime(), channel, volume, cache.textures().size()});
     }
     bool drawing() override { return frames.size() >= skippedFrames; }
+    bool warmsUpScenes() override { return warmsUp; }
     void clear() override { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
     void flip() override {
         Frame frame;
@@ -109,6 +115,7 @@ class RecordingHost : public LoadingHost {
     Viewport view{0, 60, kWidth, 360};
     std::deque<float> steps;
     std::size_t skippedFrames = 0; // the first frames nobody looks at, as a capture's before --from
+    bool warmsUp = false;
     std::vector<Frame> frames;
     std::vector<Volume> volumes;
 };
@@ -268,6 +275,59 @@ TEST_F(LoadingScreenTest, FadeOutLoadsTexturesFirstThenStepsVolumeAndOpacityDown
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+// A scene loaded between the fades is drawn once, unseen, where the player asks for it, and the
+// fade-out presents the same frames either way.
+TEST_F(LoadingScreenTest, FadeOutDrawsTheLoadedScenesUnseenWhereTheHostAsks) {
+    LwsWriter text;
+    text.objectLayer(1, "Objects/plate.lwo").shadowOptions(4);
+    text.camera("Camera")
+        .motionHeader("CameraMotion", 6)
+        .channel(0, {lws::Key{0.0f}})
+        .channel(2, {lws::Key{-5.0f}});
+    mount({{"mus_ostrelload.it", bytesOf("tune bytes")},
+           {"tex_loading.jpg", loadingPictureJpeg()},
+           {"plate.lwo", test::plateObject({1.0f, 0.0f, 0.0f})},
+           {"scene.lws", text.bytes()}});
+    RandomSequence random;
+    context.sceneServices = {.textureCache = &host.cache,
+                             .sound = &host.soundSystem,
+                             .random = &random,
+                             .canvas = {kWidth, kHeight, true, 360}};
+    std::vector<RecordingHost::Frame> fades[2];
+    for (const bool warmsUp : {false, true}) {
+        SCOPED_TRACE(warmsUp ? "warmed up" : "not warmed up");
+        auto& slot = context.sceneSlots[3];
+        slot = std::make_unique<Scene>();
+        slot->attach(context.sceneServices);
+        ASSERT_TRUE(LwsReader::Load(vfs, "scene.lws", *slot, CreateActor));
+        slot->Precalc(vfs);
+        const Object& plate = *slot->objects.front();
+        host.warmsUp = warmsUp;
+        host.steps = {149};
+        ASSERT_TRUE(loadingStart(context, host));
+        host.frames.clear();
+        host.steps = {75, 74};
+        ASSERT_TRUE(loadingEnd(context, host));
+        // A drawing compiles the plate's display list, so a list left to compile was never drawn.
+        EXPECT_EQ((plate.flags & Object::kCompileOpaque) == 0, warmsUp);
+        fades[warmsUp ? 1 : 0] = host.frames;
+        context.freeSceneSlots();
+        context.loadingMusic.reset();
+    }
+    ASSERT_EQ(fades[0].size(), 3u);
+    ASSERT_EQ(fades[1].size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& [plain, warmed] = std::pair{fades[0][i], fades[1][i]};
+        EXPECT_EQ(warmed.viewport, plain.viewport) << "frame " << i;
+        EXPECT_EQ(warmed.top, plain.top) << "frame " << i;
+        EXPECT_EQ(warmed.bottom, plain.bottom) << "frame " << i;
+        EXPECT_EQ(warmed.barBelow, plain.barBelow) << "frame " << i;
+        EXPECT_EQ(warmed.barAbove, plain.barAbove) << "frame " << i;
+        EXPECT_EQ(warmed.depth, plain.depth) << "frame " << i;
+    }
+    expectNear(fades[1][0].top, kTop, 14, "the fade starts from the whole picture");
 }
 
 TEST_F(LoadingScreenTest, MissingOrUndecodablePictureGivesBlackFramesWhileTheTunePlays) {
