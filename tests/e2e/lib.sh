@@ -130,6 +130,23 @@ wait_for_picture() {
     done
 }
 
+# press KEY...: the keys typed into the player's window $window, as a viewer types them.
+press() {
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers "$@"
+}
+
+# hold_for MS CODE: the picture of $window at the points in $points stays CODE for MS milliseconds
+# (a failed reading counts as none); $case, when set, names the case in the failure.
+hold_for() {
+    local until=$(($(now_ms) + $1)) got
+    while (($(now_ms) < until)); do
+        got=$(picture "$window" "${points[@]}")
+        [[ -z "$got" || "$got" == "$2" ]] || fail "${case:+$case: }the window showed $got while $2 was held"
+        sleep 0.05
+    done
+}
+
 # two_scene_content: the red and the green test scenes written into $work/content, and where and
 # how to sample them: the middle of the left and the right half, the same two columns just inside
 # the top and bottom of the 640x360 picture, and in the top and bottom bands; the red quad on the

@@ -7,20 +7,6 @@ two_scene_content
 # Red from clock 0 to 90 (2.97 s), then green to 300 (9.9 s).
 pack_script $'LOAD scene_red.lws 0\nLOAD scene_green.lws 1\nRESETTIMER\nPLAY 0 0 0 90 1\nPLAY 1 90 0 210 1'
 
-press() {
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key --clearmodifiers "$@"
-}
-
-# hold_for MS CODE: the picture stays CODE for MS milliseconds.
-hold_for() {
-    local until=$(($(now_ms) + $1)) got
-    while (($(now_ms) < until)); do
-        got=$(picture "$window" "${points[@]}")
-        [[ -z "$got" || "$got" == "$2" ]] || fail "$case: the window showed $got while $2 was held"
-        sleep 0.05
-    done
-}
 
 # Space one second into the red window, then five seconds, longer than the red window lasts.
 # paused: the red picture holds, and after the second Space the 2 s of red that were left still

@@ -24,20 +24,6 @@ save_quad() {
     mv "$show/.$1.lwo.tmp" "$show/$1.lwo"
 }
 
-press() {
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key --clearmodifiers "$@"
-}
-
-# hold_for MS CODE: the picture stays CODE for MS milliseconds.
-hold_for() {
-    local until=$(($(now_ms) + $1)) got
-    while (($(now_ms) < until)); do
-        got=$(picture "$window" "${points[@]}")
-        [[ -z "$got" || "$got" == "$2" ]] || fail "the window showed $got while $2 was held"
-        sleep 0.05
-    done
-}
 
 # reason_pixels: how many pixels of the bottom-left corner, in the letterbox's black band, are lit:
 # the reload's reason is written there while a file is refused.

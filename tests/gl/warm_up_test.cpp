@@ -2,11 +2,7 @@
 // exactly as they would have been: a camera that aims at where its target stood the frame before,
 // actors that keep state from frame to frame (particles, a sprite run, a camera switch) and the
 // random sequence they share all stand where they stood, and so does the OpenGL state.
-#include "actors/camera_switch_actor.h"
-#include "actors/sprite_animation_actor.h"
-#include "actors/sub_scene_particle_actor.h"
-#include "tests/gl/actor_test_support.h"
-#include "tests/gl/texture_test_support.h"
+#include "tests/gl/stateful_scene_test_support.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -20,21 +16,6 @@ namespace ostrel {
 namespace {
 
 using test::Frame;
-
-constexpr auto kStepped = static_cast<std::int32_t>(lws::SpanType::Stepped);
-constexpr auto kLinear = static_cast<std::int32_t>(lws::SpanType::Linear);
-
-// A null whose channel holds value until the given frame and later from it on.
-void addSwitchingNull(LwsWriter& scene, const std::string& line, int channel, float value, float later,
-                      float frame) {
-    scene.line("AddNullObject " + line).motionHeader("ObjectMotion", 9);
-    for (int c = 0; c < 9; ++c) {
-        if (c == channel)
-            scene.channel(c, {lws::Key{value, 0.0f, kStepped}, lws::Key{later, frame / 30.0f, kStepped}});
-        else
-            scene.channel(c, {lws::Key{c >= 6 ? 1.0f : (c == 2 ? -1.0f : 0.0f)}});
-    }
-}
 
 // The OpenGL state a frame changes and the frames after it inherit.
 struct GLSnapshot {
@@ -66,77 +47,15 @@ struct GLSnapshot {
     bool operator==(const GLSnapshot&) const = default;
 };
 
-class WarmUpTest : public test::ActorsTest {
+class WarmUpTest : public test::StatefulSceneTest {
   protected:
     void SetUp() override {
-        ActorsTest::SetUp();
-        addFile("dot.lwo", test::dotObject());
-        LwsWriter dots;
-        dots.previewRange(0, 45);
-        dots.objectLayer(1, "dot.lwo").shadowOptions(4);
-        addFile("dot.lws", dots.bytes());
-        const test::Rgba colours[] = {{0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
-        for (std::size_t i = 0; i < 3; ++i) {
-            const std::string number = "00" + std::to_string(i + 1);
-            addFile("spr" + number + ".png",
-                    test::encode(test::flatPicture(8, 8, colours[i]), ImageFileType::Png));
-            addFile("mask" + number + ".png",
-                    test::encode(test::flatPicture(8, 8, {255, 255, 255, 255}), ImageFileType::Png));
-        }
-
-        // The plate slides from left to right over the first 30 frames, and the camera follows it.
-        LwsWriter text = test::sceneWithPlate();
-        text.motionHeader("ObjectMotion", 9);
-        text.channel(0, {lws::Key{-1.5f, 0.0f, kLinear}, lws::Key{1.5f, 1.0f, kLinear}});
-        for (int c = 1; c < 9; ++c)
-            text.channel(c, {lws::Key{c >= 6 ? 1.0f : 0.0f}});
-        test::addPlacedNull(text, "ACTSPS dot.lws 24 0 700 2 2 2 0.8 0.6 0.7", {});
-        addSwitchingNull(text, "ACTBAMM spr###.png mask###.png 3 1.5", 8, 1.0f, 0.0f, 10.0f);
-        addSwitchingNull(text, "ACTCAM", 6, 1.0f, 2.0f, 20.0f);
-        test::addCamera(text);
-        text.targetItem(lws::ItemType::Object, 0);
-        test::addCameraAt(text, "Near", {0.3f, 0.2f, -3.0f});
-        addFile("test.lws", text.bytes());
-        std::vector<std::uint8_t> image;
-        ASSERT_TRUE(tpf::writeImage(members, image));
-        ASSERT_TRUE(vfs.MountImage(std::move(image)));
-    }
-    void TearDown() override {
-        for (auto* made : {&plain, &warmed})
-            if (*made)
-                (*made)->destroy();
-        ActorsTest::TearDown();
+        StatefulSceneTest::SetUp();
+        writeScene(true);
     }
 
-    // The scene as LOAD makes it, its particles scattered from the sequence's start.
-    std::unique_ptr<Scene> loadScene() {
-        parts.random = RandomSequence{};
-        auto made = std::make_unique<Scene>();
-        made->attach(parts.services);
-        EXPECT_TRUE(LwsReader::Load(vfs, "test.lws", *made, CreateActor));
-        made->Precalc(vfs);
-        return made;
-    }
-
-    Frame draw(Scene& target, float t) {
-        resetLights();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        target.render(t);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        return Frame::capture(test::kWidth, test::kHeight);
-    }
-
-    template <typename A> static const A& actorOf(const Scene& of) {
-        for (const auto& object : of.objects)
-            if (const auto* actor = dynamic_cast<const A*>(object->actor.get()))
-                return *actor;
-        ADD_FAILURE() << "no such actor";
-        static const A none;
-        return none;
-    }
-
-    std::unique_ptr<Scene> plain;
-    std::unique_ptr<Scene> warmed;
+    Scene* plain = nullptr;
+    Scene* warmed = nullptr;
 };
 
 TEST_F(WarmUpTest, TheFramesAfterAWarmUpAreTheFramesWithoutOne) {
