@@ -82,14 +82,19 @@ bool reportBoxShowing() {
 void watchdog() {
     while (sem_wait(&watchdogStart) != 0) {
     }
-    unsigned left = watchdogPeriod.load();
+    // Counted in tenths, so that the period after the box closes is whole to a tenth of a second.
+    const unsigned period = watchdogPeriod.load() * 10;
+    unsigned left = period;
     for (;;) {
-        timespec second{1, 0};
-        while (nanosleep(&second, &second) != 0 && errno == EINTR) {
+        timespec tenth{0, 100'000'000};
+        while (nanosleep(&tenth, &tenth) != 0 && errno == EINTR) {
         }
-        // The seconds the report's box waits for the viewer are not the end's.
-        if (reportBoxShowing())
+        // The seconds the report's box waits for the viewer are not the end's: what follows the
+        // answer gets a whole period.
+        if (reportBoxShowing()) {
+            left = period;
             continue;
+        }
         if (left <= 1)
             break;
         --left;

@@ -10,7 +10,8 @@
 // the fault: the viewer then sees the report on standard error (and in its box, when the box could
 // still be shown), the picture stays frozen until the period runs out, then the window goes, one
 // line on standard error says the player was stopped, and the exit code is 1. The display mode is
-// not given back on that path. The time the report's box waits for its answer is not counted.
+// not given back on that path. The time the report's box waits for its answer is not counted: after
+// the answer the process has a whole period again.
 #pragma once
 
 #include "runtime/crash_report.h"
