@@ -112,6 +112,7 @@ void System::handleEvent(WindowEvent event) {
 bool System::takeJump() {
     if (!preview_.takeJump(showSeconds()))
         return false;
+    rerun_ = true;
     seekEnd_ = 0;
     sound_.releaseSeekHold();
     sound_.removeAll();

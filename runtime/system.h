@@ -87,6 +87,9 @@ class System {
     void presentTo(FrameTarget& target, unsigned framesPerSecond);
     // True after presentTo: the frames go to a capture on a virtual clock.
     bool capturing() const { return frameTarget_ != nullptr; }
+    // Demo thread, at LOADINGEND: true in a player's first run of the script (see
+    // ScriptHost::warmsUpScenes).
+    bool warmsUpScenes() const { return !capturing() && !rerun_; }
 
     // Demo thread. The player's seek: the next frames presented, up to frame (counted from the
     // next Flip), are made in fixed 1/framesPerSecond s steps, as a capture makes them, and not
@@ -152,6 +155,7 @@ class System {
     std::atomic<int> stopSignal_{0};
     std::atomic<bool> endingForSignal_{false};
     std::atomic<double> showSeconds_{0.0};
+    bool rerun_ = false; // demo thread: the script runs again after a jump
     PreviewController preview_{config_, window_, sound_, clock_, flags_, font_};
 
     FrameTarget* frameTarget_ = nullptr;

@@ -26,8 +26,8 @@ bool SystemScriptHost::drawingLoadingScreen() {
     return system_.drawingLoadingScreen();
 }
 
-bool SystemScriptHost::showsInRealTime() {
-    return !system_.capturing();
+bool SystemScriptHost::warmsUpScenes() {
+    return system_.warmsUpScenes();
 }
 
 void SystemScriptHost::clear() {

@@ -16,7 +16,7 @@ class SystemScriptHost : public ScriptHost {
     DemoClock& clock() override;
     bool drawing() override;
     bool drawingLoadingScreen() override;
-    bool showsInRealTime() override;
+    bool warmsUpScenes() override;
     void clear() override;
     void flip(PresentedFrame shown) override;
     void showingSlot(int slot, std::string_view sceneFile) override;

@@ -26,7 +26,7 @@ class ScriptLoadingHost : public LoadingHost {
     Viewport viewport() override { return loadingViewport(host_.sceneServices().canvas); }
     void setVolume(std::uint32_t channel, int volume) override { sound().channelSetVolume(channel, volume); }
     bool drawing() override { return host_.drawingLoadingScreen(); }
-    bool warmsUpScenes() override { return host_.showsInRealTime(); }
+    bool warmsUpScenes() override { return host_.warmsUpScenes(); }
     void clear() override { host_.clear(); }
     void flip() override { host_.flip(PresentedFrame::LoadingScreen); }
 

@@ -28,9 +28,11 @@ class ScriptHost {
     virtual bool drawing() { return true; }
     // The same for a loading-screen frame, which a player's seek shows while a capture skips it.
     virtual bool drawingLoadingScreen() { return drawing(); }
-    // True when frames are shown as the clock runs (the player), so a slow frame is seen; false on
-    // a virtual clock (a capture), where a frame may take whatever time it takes.
-    virtual bool showsInRealTime() { return false; }
+    // Asked at LOADINGEND: true when the loaded scenes are to be drawn once, unseen, so that the
+    // renderer builds its code for their states before their first frames. Only where a slow frame
+    // is seen (the player, not a capture's virtual clock), and only in the first run of the script:
+    // a later run (after a jump or a reload) draws states the renderer has drawn already.
+    virtual bool warmsUpScenes() { return false; }
     virtual void clear() = 0;
     // Advances the clock by the real time since the last frame, then presents the frame.
     virtual void flip(PresentedFrame shown) = 0;
