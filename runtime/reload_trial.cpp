@@ -15,7 +15,7 @@
 #include "textures/texture_cache.h"
 
 #include <algorithm>
-#include <array>
+#include <initializer_list>
 #include <string_view>
 
 namespace ostrel {
@@ -24,17 +24,24 @@ namespace {
 
 enum class FileKind { Script, Scene, Image, Other };
 
-FileKind kindOf(std::string_view name) {
+std::string_view extensionOf(std::string_view name) {
     const std::size_t dot = name.find_last_of('.');
-    const std::string_view extension =
-        dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-    const auto is = [&](std::string_view candidate) { return equalsIgnoreAsciiCase(extension, candidate); };
-    if (equalsIgnoreAsciiCase(name, "SCRIPT.TSS"))
+    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+}
+
+bool hasExtension(std::string_view name, std::initializer_list<std::string_view> extensions) {
+    const std::string_view extension = extensionOf(name);
+    return std::any_of(extensions.begin(), extensions.end(), [&](std::string_view candidate) {
+        return equalsIgnoreAsciiCase(extension, candidate);
+    });
+}
+
+FileKind kindOf(std::string_view name) {
+    if (isScriptFile(name))
         return FileKind::Script;
-    if (is("lws") || is("lwo") || is("mdd"))
+    if (hasExtension(name, {"lws", "lwo", "mdd"}))
         return FileKind::Scene;
-    // The types the image decoder reads.
-    if (is("jpg") || is("jpeg") || is("png") || is("pcx") || is("bmp"))
+    if (isImageFile(name))
         return FileKind::Image;
     return FileKind::Other;
 }
@@ -102,6 +109,15 @@ std::string tryScript(const VFS& vfs, const VfsFile& script) {
 }
 
 } // namespace
+
+bool isScriptFile(std::string_view name) {
+    return equalsIgnoreAsciiCase(name, "SCRIPT.TSS");
+}
+
+bool isImageFile(std::string_view name) {
+    // The types the image decoder reads.
+    return hasExtension(name, {"jpg", "jpeg", "png", "pcx", "bmp"});
+}
 
 std::string tryChangedFile(const VFS& vfs, const std::string& name, const std::vector<std::string>& scenes,
                            const SceneServices& services) {

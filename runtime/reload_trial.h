@@ -7,12 +7,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrel {
 
 struct SceneServices;
 class VFS;
+
+// The script, and the images the decoder reads, by their names.
+bool isScriptFile(std::string_view name);
+bool isImageFile(std::string_view name);
 
 // "" when the file serves; otherwise why not, in one line. scenes: the scenes that opened the file;
 // services: what they are attached to while tried (scratch ones are put in for the texture cache and

@@ -1,6 +1,5 @@
 #include "runtime/show_reload.h"
 
-#include "datafile/ascii_case.h"
 #include "datafile/file_access.h"
 #include "datafile/vfs.h"
 #include "runtime/reload_trial.h"
@@ -12,26 +11,6 @@
 #include <limits>
 
 namespace ostrel {
-
-namespace {
-
-bool isScript(std::string_view name) {
-    return equalsIgnoreAsciiCase(name, "SCRIPT.TSS");
-}
-
-bool isImageName(std::string_view name) {
-    const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos)
-        return false;
-    const std::string_view extension = name.substr(dot + 1);
-    for (const std::string_view image : {"jpg", "jpeg", "png", "pcx", "bmp"}) {
-        if (equalsIgnoreAsciiCase(extension, image))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 bool ShowReload::watch(const std::string& folder, std::string& problem) {
     folder_ = folder.empty() ? std::string(".") : folder;
@@ -45,7 +24,7 @@ bool ShowReload::poll() {
     std::vector<std::string> wanted;
     // The script is read at every run; everything else only matters once the show has opened it.
     std::copy_if(touched.begin(), touched.end(), std::back_inserter(wanted),
-                 [this](const std::string& name) { return isScript(name) || uses_.uses(name); });
+                 [this](const std::string& name) { return isScriptFile(name) || uses_.uses(name); });
     if (wanted.empty())
         return false;
     changed(wanted);
@@ -78,7 +57,7 @@ bool ShowReload::apply(VFS& vfs, const SceneServices& services) {
             vfs.replaceBytes(name, bytes); // the last good bytes back
         if (why.empty()) {
             problems_.erase(name);
-            imagesReplaced = imagesReplaced || isImageName(name);
+            imagesReplaced = imagesReplaced || isImageFile(name);
             std::fprintf(stderr, "reload: %s: reloaded\n", name.c_str());
             continue;
         }
