@@ -11,7 +11,7 @@
 #include <string>
 
 namespace ostrel {
-class Camera;
+struct Camera;
 class Scene;
 } // namespace ostrel
 
