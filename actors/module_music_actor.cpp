@@ -1,7 +1,7 @@
 #include "actors/module_music_actor.h"
 
+#include "base/debug_log.h"
 #include "datafile/vfs.h"
-#include "runtime/debug_log.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
 

@@ -1,8 +1,8 @@
 #include "actors/sound_effect_actor.h"
 
+#include "base/debug_log.h"
 #include "datafile/vfs.h"
 #include "platform/sound.h"
-#include "runtime/debug_log.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
 

@@ -1,6 +1,6 @@
 #include "actors/sprite_animation_actor.h"
 
-#include "runtime/debug_log.h"
+#include "base/debug_log.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
 #include "textures/texture.h"

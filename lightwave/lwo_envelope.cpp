@@ -1,9 +1,9 @@
 // Envelopes of an object file and the copies that surfaces and texture layers keep of them.
+#include "base/debug_log.h"
 #include "datafile/vfs_file.h"
 #include "lightwave/lwo_chunks.h"
 #include "lightwave/lwo_format.h"
 #include "lightwave/lwo_object_reader.h"
-#include "runtime/debug_log.h"
 #include "scene/scene.h"
 
 #include <array>

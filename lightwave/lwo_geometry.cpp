@@ -1,9 +1,9 @@
 // Geometry chunks: tags, layers, points, triangles, surface assignment and texture coordinates.
+#include "base/debug_log.h"
 #include "datafile/vfs_file.h"
 #include "lightwave/lwo_chunks.h"
 #include "lightwave/lwo_format.h"
 #include "lightwave/lwo_object_reader.h"
-#include "runtime/debug_log.h"
 #include "scene/scene.h"
 
 namespace ostrel {

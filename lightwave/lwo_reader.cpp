@@ -2,11 +2,11 @@
 // lwo_geometry.cpp, lwo_surface.cpp and lwo_envelope.cpp.
 #include "lightwave/lwo_reader.h"
 
+#include "base/debug_log.h"
 #include "datafile/vfs_file.h"
 #include "lightwave/lwo_chunks.h"
 #include "lightwave/lwo_format.h"
 #include "lightwave/lwo_object_reader.h"
-#include "runtime/debug_log.h"
 #include "scene/scene.h"
 
 namespace ostrel {

@@ -1,10 +1,10 @@
 // Item lines: object layers and their clones, nulls, lights, cameras, parents, pivots, camera and
 // morph targets, object options. A line that names an item of a sort the file has not created yet,
 // or whose fields are missing or malformed, changes nothing and is accepted.
+#include "base/debug_log.h"
 #include "datafile/vfs.h"
 #include "lightwave/lwo_reader.h"
 #include "lightwave/lws_scene_reader.h"
-#include "runtime/debug_log.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
 

@@ -4,8 +4,8 @@
 // the file could describe them (LwsSceneReader::keyBudget_); keys past a block's count are ignored, so no
 // key line writes outside its envelope. An oscillator line needs eight number lines after it.
 #include "anim/envelope.h"
+#include "base/debug_log.h"
 #include "lightwave/lws_scene_reader.h"
-#include "runtime/debug_log.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
 

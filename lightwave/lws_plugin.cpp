@@ -1,8 +1,8 @@
 // Plug-in lines: the point-cache displacement plug-in gives the latest object a PointCache whose file
 // Precalc loads later; every other plug-in is ignored. These lines act on the latest object whatever
 // item the surrounding lines describe.
+#include "base/debug_log.h"
 #include "lightwave/lws_scene_reader.h"
-#include "runtime/debug_log.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
 

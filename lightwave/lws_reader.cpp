@@ -2,8 +2,8 @@
 // motion and plug-in handlers live in lws_items.cpp, lws_motion.cpp and lws_plugin.cpp.
 #include "lightwave/lws_scene_reader.h"
 
+#include "base/debug_log.h"
 #include "datafile/vfs.h"
-#include "runtime/debug_log.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
 

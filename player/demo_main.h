@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/control_flags.h"
 #include "datafile/vfs.h"
-#include "runtime/control_flags.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "player/entry.h"
 
+#include "base/debug_log.h"
 #include "datafile/file_access.h"
 #include "player/command_line.h"
 #include "player/demo_main.h"
 #include "player/setup_dialog.h"
-#include "runtime/debug_log.h"
 #include "runtime/frame_times.h"
 #include "runtime/startup_times.h"
 #include "runtime/stop_signals.h"

@@ -1,7 +1,7 @@
 #include "runtime/crash_guard.h"
 
+#include "base/debug_log.h"
 #include "platform/message_box.h"
-#include "runtime/debug_log.h"
 
 #include <atomic>
 #include <cerrno>

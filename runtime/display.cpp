@@ -1,8 +1,8 @@
 #include "runtime/display.h"
 
+#include "base/debug_log.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
-#include "runtime/debug_log.h"
 #include "runtime/engine_config.h"
 #include "runtime/text_font.h"
 

@@ -1,7 +1,7 @@
 #include "runtime/preview_controller.h"
 
+#include "base/demo_clock.h"
 #include "platform/sound.h"
-#include "runtime/demo_clock.h"
 #include "runtime/frame_timeline.h"
 #include "runtime/preview_jump.h"
 #include "runtime/startup_times.h"

@@ -3,8 +3,8 @@
 // the main thread, the frames on the demo thread, so what both read is atomic or locked.
 #pragma once
 
+#include "base/control_flags.h"
 #include "platform/window.h"
-#include "runtime/control_flags.h"
 #include "runtime/engine_config.h"
 #include "runtime/preview_loop.h"
 #include "runtime/preview_overlay.h"

@@ -2,10 +2,10 @@
 
 #include "actors/actor_factory.h"
 #include "anim/random_sequence.h"
+#include "base/debug_log.h"
 #include "datafile/ascii_case.h"
 #include "datafile/vfs.h"
 #include "lightwave/lws_reader.h"
-#include "runtime/debug_log.h"
 #include "scene/music_slots.h"
 #include "scene/point_cache_loader.h"
 #include "scene/scene.h"

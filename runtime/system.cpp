@@ -1,8 +1,8 @@
 #include "runtime/system.h"
 
+#include "base/debug_log.h"
 #include "platform/message_box.h"
 #include "runtime/crash_guard.h"
-#include "runtime/debug_log.h"
 #include "runtime/display.h"
 #include "runtime/frame_target.h"
 #include "runtime/frame_timeline.h"

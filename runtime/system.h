@@ -5,10 +5,10 @@
 #pragma once
 
 #include "anim/random_sequence.h"
+#include "base/control_flags.h"
+#include "base/demo_clock.h"
 #include "platform/sound.h"
 #include "platform/window.h"
-#include "runtime/control_flags.h"
-#include "runtime/demo_clock.h"
 #include "runtime/engine_config.h"
 #include "runtime/preview_controller.h"
 #include "runtime/text_font.h"

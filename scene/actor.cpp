@@ -1,6 +1,6 @@
 #include "scene/actor.h"
 
-#include "runtime/debug_log.h"
+#include "base/debug_log.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
 #include "scene/point_cache_loader.h"
 
+#include "base/debug_log.h"
 #include "datafile/byte_cursor.h"
 #include "datafile/vfs.h"
-#include "runtime/debug_log.h"
 #include "scene/object.h"
 
 #include <algorithm>

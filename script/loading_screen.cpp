@@ -1,8 +1,8 @@
 #include "script/loading_screen.h"
 
+#include "base/demo_clock.h"
 #include "datafile/vfs.h"
 #include "platform/sound.h"
-#include "runtime/demo_clock.h"
 #include "script/script_command.h"
 #include "textures/texture_cache.h"
 

@@ -2,10 +2,10 @@
 // out-of-range slot number names no slot: the command does nothing and succeeds, so no script can
 // reach outside the slot array.
 #include "actors/actor_factory.h"
+#include "base/demo_clock.h"
 #include "datafile/file_use_record.h"
 #include "datafile/vfs.h"
 #include "lightwave/lws_reader.h"
-#include "runtime/demo_clock.h"
 #include "script/line_scanner.h"
 #include "script/script_command.h"
 

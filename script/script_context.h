@@ -2,7 +2,7 @@
 // the flag word the main thread sets, and the slots and loading-screen state the commands fill.
 #pragma once
 
-#include "runtime/control_flags.h"
+#include "base/control_flags.h"
 #include "scene/music.h"
 #include "scene/music_slots.h"
 #include "scene/scene.h"

@@ -2,8 +2,8 @@
 // need not know that anyone asks.
 #include "script/script_stop.h"
 
+#include "base/debug_log.h"
 #include "datafile/vfs.h"
-#include "runtime/debug_log.h"
 #include "script/line_scanner.h"
 #include "script/script_context.h"
 

@@ -1,7 +1,7 @@
 // Commands that steer time and memory rather than content: WAIT, RESETTIMER, KILLSHIT, PRECACHE
 // and the comment.
+#include "base/demo_clock.h"
 #include "datafile/vfs.h"
-#include "runtime/demo_clock.h"
 #include "script/line_scanner.h"
 #include "script/script_command.h"
 

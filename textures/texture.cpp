@@ -1,7 +1,7 @@
 #include "textures/texture.h"
 
+#include "base/debug_log.h"
 #include "datafile/vfs_file.h"
-#include "runtime/debug_log.h"
 #include "textures/image_decoder.h"
 #include "textures/mipmap_upload.h"
 

@@ -1,8 +1,8 @@
 #include "textures/texture_cache.h"
 
+#include "base/debug_log.h"
 #include "datafile/ascii_case.h"
 #include "datafile/vfs.h"
-#include "runtime/debug_log.h"
 #include "textures/image_combine.h"
 #include "textures/mipmap_upload.h"
 

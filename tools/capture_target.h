@@ -4,7 +4,7 @@
 // span is written, or on a stop request, the show is asked to stop the way Escape stops it.
 #pragma once
 
-#include "runtime/control_flags.h"
+#include "base/control_flags.h"
 #include "runtime/frame_target.h"
 #include "runtime/frame_timeline.h"
 

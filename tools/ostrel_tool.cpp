@@ -1,6 +1,6 @@
 // ostrel-tool: content tool for demo makers. The subcommands and their options are declared in
 // command_table.cpp; main finds the command, checks its arguments against its table and runs it.
-#include "runtime/debug_log.h"
+#include "base/debug_log.h"
 #include "tools/tool_commands.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
+#include "base/debug_log.h"
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
 #include "platform/offscreen_context.h"
-#include "runtime/debug_log.h"
 #include "scene/scene.h"
 #include "scene/scene_service_parts.h"
 #include "tests/gl/texture_test_support.h"

@@ -1,5 +1,5 @@
+#include "base/debug_log.h"
 #include "platform/offscreen_context.h"
-#include "runtime/debug_log.h"
 #include "tests/gl/texture_test_support.h"
 #include "textures/memory_reader.h"
 #include "textures/texture.h"

@@ -1,6 +1,6 @@
 // The capture's time: samples per frame over long runs, the clock stepped by frames, and waits
 // that present frames instead of sleeping.
-#include "runtime/demo_clock.h"
+#include "base/demo_clock.h"
 #include "runtime/frame_target.h"
 #include "runtime/frame_timeline.h"
 #include "runtime/system.h"

@@ -1,4 +1,4 @@
-#include "runtime/demo_clock.h"
+#include "base/demo_clock.h"
 #include "runtime/engine_config.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "runtime/debug_log.h"
+#include "base/debug_log.h"
 
 #include <gtest/gtest.h>
 

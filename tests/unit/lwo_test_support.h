@@ -1,10 +1,10 @@
 // Loads LWO2 bytes into a fresh Scene with the reader's diagnostics captured.
 #pragma once
 
+#include "base/debug_log.h"
 #include "datafile/vfs_file.h"
 #include "lightwave/lwo_reader.h"
 #include "lightwave/lwo_writer.h"
-#include "runtime/debug_log.h"
 #include "scene/scene.h"
 #include "scene/scene_service_parts.h"
 

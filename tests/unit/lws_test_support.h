@@ -4,12 +4,12 @@
 #pragma once
 
 #include "actors/actor_factory.h"
+#include "base/debug_log.h"
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
 #include "lightwave/lwo_writer.h"
 #include "lightwave/lws_reader.h"
 #include "lightwave/lws_writer.h"
-#include "runtime/debug_log.h"
 #include "scene/scene.h"
 #include "scene/scene_service_parts.h"
 

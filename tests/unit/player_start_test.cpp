@@ -1,7 +1,7 @@
 // What the player makes of its command line and of its setup dialog's answers.
+#include "base/demo_clock.h"
 #include "player/command_line.h"
 #include "player/setup_dialog.h"
-#include "runtime/demo_clock.h"
 #include "runtime/startup_times.h"
 
 #include <gtest/gtest.h>

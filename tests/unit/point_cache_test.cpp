@@ -1,6 +1,6 @@
+#include "base/debug_log.h"
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
-#include "runtime/debug_log.h"
 #include "scene/mdd_writer.h"
 #include "scene/object.h"
 #include "scene/point_cache_loader.h"

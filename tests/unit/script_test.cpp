@@ -1,6 +1,6 @@
+#include "base/debug_log.h"
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
-#include "runtime/debug_log.h"
 #include "runtime/system.h"
 #include "runtime/system_script_host.h"
 #include "script/line_scanner.h"

@@ -1,4 +1,4 @@
-#include "runtime/demo_clock.h"
+#include "base/demo_clock.h"
 
 #include <chrono>
 
