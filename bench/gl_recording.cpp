@@ -63,10 +63,18 @@ struct Current {
     std::size_t firstVertex = 0;
 };
 
+// A list's vertices take each attribute the list has not set yet from whatever is current where
+// the list is called, and the list leaves current only what it set.
 struct ListRecording {
     GlRecording recording;
     Current final;
+    // For colour, normal and texture coordinate: whether the list sets it, and how many of its
+    // vertices came before it did.
+    std::array<bool, 3> sets{};
+    std::array<std::size_t, 3> verticesBefore{};
 };
+
+enum Attribute : std::size_t { kColour, kNormal, kTexCoord };
 
 struct Recorder {
     bool recordingFrame = false;
@@ -113,10 +121,20 @@ void addVertex(float x, float y, float z) {
     t.recording->vertices.push_back(vertex);
 }
 
+// Notes the first time a list being compiled sets the attribute.
+void noteSet(Attribute attribute) {
+    ListRecording* list = recorder().compiling;
+    if (list == nullptr || list->sets[attribute])
+        return;
+    list->sets[attribute] = true;
+    list->verticesBefore[attribute] = list->recording.vertices.size();
+}
+
 void setColour(float r, float g, float b, float a) {
     const Target t = target();
     if (t.current != nullptr)
         t.current->attributes.colour = {r, g, b, a};
+    noteSet(kColour);
 }
 
 // The matrix the last call left, read back from OpenGL.
@@ -147,9 +165,22 @@ void spliceList(GLuint name) {
         rec.frame.unsupported.push_back("call of a display list never compiled: " + std::to_string(name));
         return;
     }
-    const GlRecording& list = found->second.recording;
+    const ListRecording& entry = found->second;
+    const GlRecording& list = entry.recording;
     const auto offset = static_cast<std::int32_t>(rec.frame.vertices.size());
     rec.frame.vertices.insert(rec.frame.vertices.end(), list.vertices.begin(), list.vertices.end());
+    RecordedVertex& current = rec.frameCurrent.attributes;
+    const auto inherit = [&](Attribute attribute, auto member) {
+        const std::size_t count =
+            entry.sets[attribute] ? entry.verticesBefore[attribute] : list.vertices.size();
+        for (std::size_t i = 0; i < count; ++i)
+            rec.frame.vertices[static_cast<std::size_t>(offset) + i].*member = current.*member;
+        if (entry.sets[attribute])
+            current.*member = entry.final.attributes.*member;
+    };
+    inherit(kColour, &RecordedVertex::colour);
+    inherit(kNormal, &RecordedVertex::normal);
+    inherit(kTexCoord, &RecordedVertex::texCoord);
     for (GlCommand command : list.commands) {
         if (command.op == GlOp::Draw)
             command.i[1] += offset;
@@ -157,8 +188,6 @@ void spliceList(GLuint name) {
     }
     rec.frame.unsupported.insert(rec.frame.unsupported.end(), list.unsupported.begin(),
                                  list.unsupported.end());
-    // What the list set last is current after it, as after the real call.
-    rec.frameCurrent.attributes = found->second.final.attributes;
 }
 
 std::int32_t n(GLenum value) {
@@ -230,6 +259,7 @@ void __wrap_glNormal3f(GLfloat x, GLfloat y, GLfloat z) {
     const Target t = target();
     if (t.current != nullptr)
         t.current->attributes.normal = {x, y, z};
+    noteSet(kNormal);
     __real_glNormal3f(x, y, z);
 }
 
@@ -237,6 +267,7 @@ void __wrap_glTexCoord2f(GLfloat s, GLfloat u) {
     const Target t = target();
     if (t.current != nullptr)
         t.current->attributes.texCoord = {s, u};
+    noteSet(kTexCoord);
     __real_glTexCoord2f(s, u);
 }
 
