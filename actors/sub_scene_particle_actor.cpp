@@ -6,8 +6,8 @@
 #include "base/debug_log.h"
 #include "datafile/vfs.h"
 #include "lightwave/lws_reader.h"
+#include "scene/copy_painter.h"
 #include "scene/lws_scanner.h"
-#include "scene/mesh_draw.h"
 #include "scene/scene.h"
 
 #include <cmath>
@@ -138,11 +138,12 @@ void SubSceneParticleActor::Advance(Object&, float time) {
 void SubSceneParticleActor::Render(Object& item, float time) {
     if (!active(time))
         return;
+    CopyPainter painter;
     for (const Particle& particle : particles_)
-        drawCopy(item, particle);
+        drawCopy(item, particle, painter);
 }
 
-void SubSceneParticleActor::drawCopy(const Object& item, const Particle& particle) {
+void SubSceneParticleActor::drawCopy(const Object& item, const Particle& particle, CopyPainter& painter) {
     // The copy sits at its position in the null's frame.
     Matrix4 placement;
     placement.SetTranslation(particle.position.x, particle.position.y, particle.position.z);
@@ -154,7 +155,7 @@ void SubSceneParticleActor::drawCopy(const Object& item, const Particle& particl
         object->UpdateWorld();
     for (auto& object : subScene_->objects) {
         object->worldMatrix.Multiply(placement);
-        drawOpaque(*object);
+        painter.drawOpaque(*object);
     }
 }
 

@@ -21,6 +21,7 @@
 
 namespace ostrel {
 
+class CopyPainter;
 class Scene;
 class VFS;
 
@@ -63,7 +64,7 @@ class SubSceneParticleActor : public Actor {
     bool refuse(const char* reason, const std::string& fileName);
     void fillParticles(Scene& scene);
     bool active(float time) const;
-    void drawCopy(const Object& item, const Particle& particle);
+    void drawCopy(const Object& item, const Particle& particle, CopyPainter& painter);
 
     Scene* scene_ = nullptr;
     std::unique_ptr<Scene> subScene_;

@@ -83,14 +83,18 @@ void drawRuns(const Object& object, DrawPass pass) {
         if (run.surface == nullptr || isBlended(*run.surface) != (pass == DrawPass::Blended))
             continue;
         applySurface(*run.surface);
-        const std::uint32_t end = run.firstFace + run.faceCount;
-        glBegin(GL_TRIANGLES);
-        if (run.surface->smoothingAngle > 0.0f)
-            emitSmooth(object, run.firstFace, end);
-        else
-            emitFlat(object, run.firstFace, end);
-        glEnd();
+        drawTriangles(object, run);
     }
+}
+
+void drawTriangles(const Object& object, const SurfaceRun& run) {
+    const std::uint32_t end = run.firstFace + run.faceCount;
+    glBegin(GL_TRIANGLES);
+    if (run.surface != nullptr && run.surface->smoothingAngle > 0.0f)
+        emitSmooth(object, run.firstFace, end);
+    else
+        emitFlat(object, run.firstFace, end);
+    glEnd();
 }
 
 void emitSmooth(const Object& object, std::uint32_t first, std::uint32_t end) {

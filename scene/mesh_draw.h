@@ -7,6 +7,7 @@
 namespace ostrel {
 
 struct Object;
+struct SurfaceRun;
 
 enum class DrawPass { Opaque, Blended };
 
@@ -19,6 +20,9 @@ void drawBlended(Object& object);
 
 // The runs of one pass, each with its surface state, as triangles.
 void drawRuns(const Object& object, DrawPass pass);
+
+// One run's triangles, without any state: smooth or flat as its surface says.
+void drawTriangles(const Object& object, const SurfaceRun& run);
 
 // Triangles sortedFaces[first] to sortedFaces[end - 1] from the render vertices, inside a
 // glBegin/glEnd the caller issues. Corners go 0, 2, 1 with z negated, which turns LightWave's

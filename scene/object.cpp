@@ -47,6 +47,10 @@ void Object::releaseResources() {
         glDeleteLists(blendedList, 1);
     opaqueList = 0;
     blendedList = 0;
+    if (runLists != 0)
+        glDeleteLists(runLists, static_cast<GLsizei>(runListCount));
+    runLists = 0;
+    runListCount = 0;
 }
 
 } // namespace ostrel

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <cstring>
+
 namespace ostrel {
 
 namespace {
@@ -19,6 +21,17 @@ void animateTriple(const std::array<std::unique_ptr<Envelope>, 3>& envelopes, Ve
         value.y = envelopes[1]->Evaluate(t);
     if (envelopes[2])
         value.z = zSign * envelopes[2]->Evaluate(t);
+}
+
+void applySidedness(bool twoSided) {
+    if (twoSided) {
+        glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
+        glDisable(GL_CULL_FACE);
+    } else {
+        glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 0.0f);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
 }
 
 } // namespace
@@ -40,45 +53,75 @@ void animateSurface(Surface& surface, float t) {
     }
 }
 
+SurfaceGlState surfaceGlState(const Surface& surface) {
+    SurfaceGlState state;
+    const TextureLayer* first = surface.layerCount != 0 ? surface.layers[0].get() : nullptr;
+    state.textured = first != nullptr && first->texture != nullptr;
+    if (state.textured)
+        state.texture = first->texture->glName;
+    // A second layer was folded into the first layer's texture as its alpha: a cut-out.
+    state.alphaTest = state.textured && surface.layerCount == 2;
+    state.blend = state.alphaTest || (surface.transparency > 0.0f && surface.layerCount != 2);
+    const float d = surface.diffuse;
+    state.colour = {state.textured ? d : surface.color.x * d, state.textured ? d : surface.color.y * d,
+                    state.textured ? d : surface.color.z * d, 1.0f - surface.transparency};
+    state.twoSided = (surface.flags & Surface::kDoubleSided) != 0;
+    return state;
+}
+
 void applySurface(const Surface& surface) {
+    const SurfaceGlState state = surfaceGlState(surface);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_TEXTURE_2D);
-
-    const TextureLayer* first = surface.layerCount != 0 ? surface.layers[0].get() : nullptr;
-    const bool textured = first != nullptr && first->texture != nullptr;
-    // A second layer was folded into the first layer's texture as its alpha: a cut-out.
-    const bool cutOut = textured && surface.layerCount == 2;
-    if (textured) {
+    if (state.textured) {
         glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, first->texture->glName);
-        if (cutOut) {
+        glBindTexture(GL_TEXTURE_2D, state.texture);
+        if (state.alphaTest) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glEnable(GL_ALPHA_TEST);
             glAlphaFunc(GL_GREATER, 0.0f);
         }
     }
-
-    const float d = surface.diffuse;
-    const GLfloat colour[4] = {textured ? d : surface.color.x * d, textured ? d : surface.color.y * d,
-                               textured ? d : surface.color.z * d, 1.0f - surface.transparency};
-    glColor4fv(colour);
-
-    if (surface.transparency > 0.0f && surface.layerCount != 2) {
+    glColor4fv(state.colour.data());
+    if (state.blend && !state.alphaTest) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, state.colour.data());
+    applySidedness(state.twoSided);
+}
 
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour);
-    if (surface.flags & Surface::kDoubleSided) {
-        glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
-        glDisable(GL_CULL_FACE);
-    } else {
-        glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 0.0f);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
+void changeSurface(const SurfaceGlState& from, const SurfaceGlState& to) {
+    // A blend or alpha function is set whenever its test is switched on, so one that stayed on
+    // keeps the function every surface uses.
+    if (to.blend != from.blend) {
+        if (to.blend) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
     }
+    if (to.alphaTest != from.alphaTest) {
+        if (to.alphaTest) {
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GREATER, 0.0f);
+        } else {
+            glDisable(GL_ALPHA_TEST);
+        }
+    }
+    if (to.textured != from.textured)
+        (to.textured ? glEnable : glDisable)(GL_TEXTURE_2D);
+    if (to.textured && (!from.textured || to.texture != from.texture))
+        glBindTexture(GL_TEXTURE_2D, to.texture);
+    if (std::memcmp(to.colour.data(), from.colour.data(), sizeof to.colour) != 0) {
+        glColor4fv(to.colour.data());
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, to.colour.data());
+    }
+    if (to.twoSided != from.twoSided)
+        applySidedness(to.twoSided);
 }
 
 bool isBlended(const Surface& surface) {
