@@ -41,14 +41,18 @@ bool PictureInPictureActor::Parse(std::string_view text, const VFS&, Scene& scen
 }
 
 void PictureInPictureActor::Render(Object& item, float time) {
-    draw(item, time, true);
-}
-
-void PictureInPictureActor::RenderUnseen(Object& item, float time) {
     draw(item, time, false);
 }
 
-void PictureInPictureActor::draw(Object& item, float time, bool copy) {
+void PictureInPictureActor::RenderUnseen(Object& item, float time) {
+    draw(item, time, true);
+}
+
+void PictureInPictureActor::EndUnseen() {
+    beforeUnseen_.restore();
+}
+
+void PictureInPictureActor::draw(Object& item, float time, bool unseen) {
     if (surface_ == nullptr || surface_->transparency >= 1.0f || scene_ == nullptr ||
         scene_->services == nullptr)
         return;
@@ -64,8 +68,7 @@ void PictureInPictureActor::draw(Object& item, float time, bool copy) {
 
     glViewport(0, kPictureRow, size_, size_);
     scene.renderWithCamera(time, picture);
-    if (copy)
-        copyIntoTexture();
+    copyIntoTexture(unseen);
     // The main camera's drawing area again: the centred band of the letterbox, or the whole canvas.
     const double height = scene.services->canvas.height;
     glViewport(0, static_cast<GLint>(std::trunc((height - main->viewportHeight) * 0.5)),
@@ -73,9 +76,12 @@ void PictureInPictureActor::draw(Object& item, float time, bool copy) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void PictureInPictureActor::copyIntoTexture() const {
+void PictureInPictureActor::copyIntoTexture(bool unseen) {
     const TextureLayer* layer = surface_->layers[0].get();
     if (layer == nullptr || layer->texture == nullptr)
+        return;
+    // What cannot be put back is not changed. A second unseen drawing keeps the first one's.
+    if (unseen && !beforeUnseen_.holds() && !beforeUnseen_.take(layer->texture->glName))
         return;
     glBindTexture(GL_TEXTURE_2D, layer->texture->glName);
     // Only level 0 gets the picture: the mip-map levels below it keep the loaded image, so they

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "scene/actor.h"
+#include "textures/texture_level_snapshot.h"
 
 #include <cstdint>
 #include <string_view>
@@ -29,9 +30,12 @@ class PictureInPictureActor : public Actor {
     // SIZE x SIZE texels of level 0, clipped to the texture and the canvas; a surface without a
     // texture gets the drawing and the clear but no copy.
     void Render(Object& item, float time) override;
-    // The drawing and the clear without the copy: the texture keeps what the show's last frame (or
-    // the load) left in it, which the next frame's picture shows where the camera sees the surface.
+    // Render's drawing and copy, so that the scene drawn after it samples the texture as the show's
+    // frames do (level 0 only, filtered linearly); the level and filters it had are kept.
     void RenderUnseen(Object& item, float time) override;
+    // Puts the kept level and filters back: the next frame's picture shows the texture where its
+    // camera sees the surface, so it must hold what the show's last frame (or the load) left in it.
+    void EndUnseen() override;
     // The surface is the scene's and its texture the texture cache's: nothing of its own to free.
     void Delete() override {}
 
@@ -39,12 +43,13 @@ class PictureInPictureActor : public Actor {
     std::int32_t size() const { return size_; }
 
   private:
-    void draw(Object& item, float time, bool copy);
-    void copyIntoTexture() const;
+    void draw(Object& item, float time, bool unseen);
+    void copyIntoTexture(bool unseen);
 
     Surface* surface_ = nullptr;
     Scene* scene_ = nullptr;
     std::int32_t size_ = 0;
+    TextureLevelSnapshot beforeUnseen_;
 };
 
 } // namespace ostrel

@@ -34,8 +34,11 @@ class Actor {
     // may change here, but for a picture-in-picture's texture, which the next frame's picture shows.
     virtual void Render(Object& item, float time);
     // A drawing nobody sees, made only to get the renderer ready for the scene (no Advance before
-    // it): Render's drawing, leaving nothing at all that a later frame reads.
+    // it): Render's drawing, leaving nothing that a later frame reads once EndUnseen has run.
     virtual void RenderUnseen(Object& item, float time) { Render(item, time); }
+    // After the whole unseen frame has drawn: puts back what RenderUnseen had to change so that the
+    // frame met the state the show's own frames will draw with.
+    virtual void EndUnseen() {}
     virtual void Delete();
 
     // What the actor's Parse returned; the engine ignores it, tools report it.

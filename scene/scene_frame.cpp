@@ -28,7 +28,8 @@ void drawPasses(const std::vector<Object*>& drawList, float t) {
     glDepthMask(GL_TRUE);
 }
 
-// Unseen, the actors only draw, from the state they have now, and leave nothing behind.
+// Unseen, the actors only draw, from the state they have now, and leave nothing behind once their
+// EndUnseen has run.
 void runActors(const std::vector<Object*>& items, float t, bool seen) {
     for (Object* item : items)
         if (item->actor) {
@@ -39,6 +40,12 @@ void runActors(const std::vector<Object*>& items, float t, bool seen) {
                 item->actor->RenderUnseen(*item, t);
             }
         }
+}
+
+void endUnseen(const std::vector<Object*>& items) {
+    for (Object* item : items)
+        if (item->actor)
+            item->actor->EndUnseen();
 }
 
 void advanceActors(const std::vector<Object*>& items, float t) {
@@ -107,6 +114,9 @@ bool Scene::warmUp(float t) {
     // Advance fires samples, sends volumes, switches cameras and draws random numbers: only the
     // show's own frames may do that.
     drawFrame(t, false);
+    // Only now, so the meshes drawn after an actor met what its unseen drawing changed.
+    endUnseen(preActorItems);
+    endUnseen(postActorItems);
     for (const GLenum mode : {GL_TEXTURE, GL_MODELVIEW, GL_PROJECTION}) {
         glMatrixMode(mode);
         glPopMatrix();

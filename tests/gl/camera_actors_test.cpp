@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -102,6 +103,15 @@ class CameraActorsTest : public ActorsTest {
         }
         return test::readLevel(surface->layers[0]->texture->glName);
     }
+
+    // Minifying, magnifying.
+    static std::array<GLint, 2> textureFilters(GLuint name) {
+        std::array<GLint, 2> filters{};
+        glBindTexture(GL_TEXTURE_2D, name);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filters[0]);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filters[1]);
+        return filters;
+    }
 };
 
 TEST_F(CameraActorsTest, SwitchSelectsTheCameraNumberedByTheTruncatedScaleX) {
@@ -160,19 +170,45 @@ TEST_F(CameraActorsTest, PictureShowsTheSecondCameraOnTheSurfaceAndTheCanvasIsCl
         EXPECT_LE(test::maxChannelDifference(texture.texel(s, t), kGreenTexel), kTolerance) << s << ", " << t;
 }
 
-// The next frame's picture shows the texture where its camera sees the surface, so a drawing made
-// only to ready the renderer copies nothing into it.
+// A drawing made only to ready the renderer copies the picture, so the scene after it samples the
+// texture as the show's frames will; but the next frame's picture shows the texture where its camera
+// sees the surface, so the image and the filters are put back exactly as they were.
 TEST_F(CameraActorsTest, PictureDrawnUnseenLeavesTheTextureAsItWas) {
-    loadPictureScene("ACTPIP Screen 64", 2.0f);
-    const test::TexImage loaded = screenTexture();
-    ASSERT_EQ(loaded.width, 64);
-    ASSERT_LE(test::maxChannelDifference(loaded.texel(32, 32), kBlueTexel), kTolerance);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ASSERT_TRUE(scene->warmUp(0.0f));
-    EXPECT_TRUE(screenTexture().rgba == loaded.rgba);
-    // The frame the show draws next still copies its picture.
-    frame(0.0f);
-    EXPECT_LE(test::maxChannelDifference(screenTexture().texel(32, 32), kGreenTexel), kTolerance);
+    struct Case {
+        const char* what;
+        const char* line;
+        std::uint32_t textureSide;
+    };
+    const Case cases[] = {
+        {"square as large as the texture", "ACTPIP Screen 64", 64},
+        {"square smaller than the texture", "ACTPIP Screen 32", 64},
+        {"texture smaller than the square", "ACTPIP Screen 64", 16},
+    };
+    for (const Case& c : cases) {
+        loadPictureScene(c.line, 2.0f, {true, c.textureSide, 0.0f});
+        const GLuint name = scene->findSurfaceByName("Screen")->layers[0]->texture->glName;
+        const test::TexImage loaded = screenTexture();
+        ASSERT_EQ(loaded.width, static_cast<GLint>(c.textureSide)) << c.what;
+        ASSERT_LE(test::maxChannelDifference(loaded.texel(2, 2), kBlueTexel), kTolerance) << c.what;
+        const std::array<GLint, 2> filters = textureFilters(name);
+        ASSERT_EQ(filters[0], GL_LINEAR_MIPMAP_LINEAR) << c.what;
+
+        // Another texture bound, as in the show: pushed attributes would give back the filters of the
+        // one bound when they were pushed.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ASSERT_TRUE(scene->warmUp(0.0f)) << c.what;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
+        const Frame unseen = Frame::capture(test::kWidth, test::kHeight);
+        EXPECT_TRUE(screenTexture().rgba == loaded.rgba) << c.what;
+        EXPECT_EQ(textureFilters(name), filters) << c.what;
+
+        // The frame the show draws next still copies its picture, and the unseen one drew just that.
+        const Frame shown = frame(0.0f);
+        EXPECT_LE(test::maxChannelDifference(screenTexture().texel(2, 2), kGreenTexel), kTolerance) << c.what;
+        EXPECT_TRUE(test::near(shown.seen({-0.9f, -0.9f, 0.0f}), kGreen, kTolerance)) << c.what;
+        EXPECT_TRUE(unseen.rgb == shown.rgb) << c.what;
+    }
 }
 
 TEST_F(CameraActorsTest, PictureCameraNumberFallsBackToTheFirst) {
