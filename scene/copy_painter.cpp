@@ -10,25 +10,35 @@ namespace ostrel {
 
 namespace {
 
-// Reserves and records one list per run on the first draw after preparation. False when the
-// object draws vertex by vertex: it moves its own points, or no list names were left.
-bool prepareRunLists(Object& object) {
+// Records the object's copy list on the first draw after preparation. False when the object draws
+// vertex by vertex: it moves its own points, or no list name was left.
+bool prepareCopyList(Object& object) {
     if (object.flags & Object::kDynamic)
         return false;
-    const auto count = static_cast<std::uint32_t>(object.runs.size());
-    if ((object.flags & Object::kCompileRuns) == 0 && object.runListCount == count)
-        return object.runLists != 0;
-    if (object.runLists != 0)
-        glDeleteLists(object.runLists, static_cast<GLsizei>(object.runListCount));
-    object.runLists = count != 0 ? glGenLists(static_cast<GLsizei>(count)) : 0;
-    object.runListCount = object.runLists != 0 ? count : 0;
-    object.flags &= ~Object::kCompileRuns;
-    for (std::uint32_t i = 0; i < object.runListCount; ++i) {
-        glNewList(object.runLists + i, GL_COMPILE);
-        drawTriangles(object, object.runs[i]);
-        glEndList();
+    CopyList& list = object.copyList;
+    if (list.name != 0 && (object.flags & Object::kCompileCopies) == 0)
+        return true;
+    if (list.name == 0)
+        list.name = glGenLists(1);
+    if (list.name == 0)
+        return false;
+    object.flags &= ~Object::kCompileCopies;
+    list.drawsAny = false;
+    glNewList(list.name, GL_COMPILE);
+    for (const SurfaceRun& run : object.runs) {
+        if (run.surface == nullptr || isBlended(*run.surface))
+            continue;
+        const SurfaceGlState state = surfaceGlState(*run.surface);
+        if (list.drawsAny)
+            changeSurface(list.exit, state);
+        else
+            list.entry = state;
+        drawTriangles(object, run);
+        list.exit = state;
+        list.drawsAny = true;
     }
-    return object.runLists != 0;
+    glEndList();
+    return true;
 }
 
 } // namespace
@@ -37,38 +47,44 @@ void CopyPainter::drawOpaque(Object& object) {
     if (object.flags & Object::kHidden)
         return;
     const bool lit = (object.flags & Object::kUnlit) == 0;
-    if (!started_) {
-        glMatrixMode(GL_MODELVIEW);
-        (lit ? glEnable : glDisable)(GL_LIGHTING);
-        started_ = true;
-    } else if (lit != lit_) {
-        (lit ? glEnable : glDisable)(GL_LIGHTING);
+    if (!started_ || lit != lit_) {
+        if (lit)
+            glEnable(GL_LIGHTING);
+        else
+            glDisable(GL_LIGHTING);
     }
+    if (!started_)
+        glMatrixMode(GL_MODELVIEW);
+    started_ = true;
     lit_ = lit;
     if (object.pointCache)
         glLoadIdentity();
     else
         glLoadMatrixf(object.worldMatrix.m);
-    const bool lists = prepareRunLists(object);
-    for (std::uint32_t i = 0; i < object.runs.size(); ++i) {
-        const SurfaceRun& run = object.runs[i];
+
+    if (prepareCopyList(object)) {
+        const CopyList& list = object.copyList;
+        if (!list.drawsAny)
+            return;
+        useSurface(list.entry);
+        glCallList(list.name);
+        surface_ = list.exit;
+        return;
+    }
+    for (const SurfaceRun& run : object.runs) {
         if (run.surface == nullptr || isBlended(*run.surface))
             continue;
-        useSurface(*run.surface);
-        if (lists)
-            glCallList(object.runLists + i);
-        else
-            drawTriangles(object, run);
+        useSurface(surfaceGlState(*run.surface));
+        drawTriangles(object, run);
     }
 }
 
-void CopyPainter::useSurface(const Surface& surface) {
-    const SurfaceGlState next = surfaceGlState(surface);
+void CopyPainter::useSurface(const SurfaceGlState& state) {
     if (surfaceKnown_)
-        changeSurface(surface_, next);
+        changeSurface(surface_, state);
     else
-        applySurface(surface);
-    surface_ = next;
+        applySurfaceState(state);
+    surface_ = state;
     surfaceKnown_ = true;
 }
 

@@ -1,8 +1,9 @@
 // Drawing the opaque pass of objects that are drawn many times over in one go: the copies of a
-// particle swarm's sub-scene. Each run's triangles are a display list of their own with no state
-// in it, so what the copy before left set (lighting, a surface's material) is not sent again: 300
-// copies of a two-surface leaf change two colours each, where drawOpaque would send the whole
-// material of both surfaces for every copy. The pictures are the same as drawOpaque's.
+// particle swarm's sub-scene. Each object's opaque runs are one display list that holds only the
+// changes from one run's surface to the next, and what the copy before left set (lighting, a
+// surface's material) is not sent again: 300 copies of a two-surface leaf change two colours each,
+// where drawOpaque would send the whole material of both surfaces for every copy. The pictures are
+// the same as drawOpaque's.
 #pragma once
 
 #include "scene/surface_state.h"
@@ -20,7 +21,7 @@ class CopyPainter {
     void drawOpaque(Object& object);
 
   private:
-    void useSurface(const Surface& surface);
+    void useSurface(const SurfaceGlState& state);
 
     bool started_ = false; // the matrix mode and lighting are set
     bool lit_ = false;

@@ -68,7 +68,7 @@ bool ObjectPrecalc(Object& object, const VFS& vfs) {
     mapRuns(object);
     if (object.pointCache)
         LoadMDD(object, vfs);
-    object.flags |= Object::kCompileOpaque | Object::kCompileBlended | Object::kCompileRuns;
+    object.flags |= Object::kCompileOpaque | Object::kCompileBlended | Object::kCompileCopies;
     return true;
 }
 

@@ -14,7 +14,7 @@ void surfacePrecalc(Surface& surface);
 // Links faces to their vertices, computes face and vertex normals, groups the faces by surface into
 // runs, copies the render vertices, computes planar texture coordinates, decides whether the object
 // must be drawn afresh every frame (kDynamic), loads its point cache and asks for its display lists
-// (kCompileOpaque, kCompileBlended, and kCompileRuns for copies). Null items are left untouched. An object
+// (kCompileOpaque, kCompileBlended, and kCompileCopies for copies). Null items are left untouched. An object
 // that no scene line placed (kPlaced clear) gets its geometry but no runs, so it stays in the draw list and
 // draws nothing. Faces without a surface go to the end of sortedFaces and into no run. False only when memory
 // ran out; the object then has no runs.

@@ -47,10 +47,9 @@ void Object::releaseResources() {
         glDeleteLists(blendedList, 1);
     opaqueList = 0;
     blendedList = 0;
-    if (runLists != 0)
-        glDeleteLists(runLists, static_cast<GLsizei>(runListCount));
-    runLists = 0;
-    runListCount = 0;
+    if (copyList.name != 0)
+        glDeleteLists(copyList.name, 1);
+    copyList = {};
 }
 
 } // namespace ostrel

@@ -5,6 +5,7 @@
 #include "anim/matrix4.h"
 #include "anim/vector3.h"
 #include "scene/actor.h"
+#include "scene/copy_list.h"
 #include "scene/item_kind.h"
 #include "scene/mesh.h"
 #include "scene/point_cache.h"
@@ -29,7 +30,7 @@ struct Object {
     static constexpr std::uint32_t kCompileBlended = 64;
     static constexpr std::uint32_t kDynamic = 128;
     static constexpr std::uint32_t kUnlit = 256;
-    static constexpr std::uint32_t kCompileRuns = 512;
+    static constexpr std::uint32_t kCompileCopies = 512;
 
     // channels: position x, y, z, heading, pitch, bank, scale x, y, z, morph amount
     static constexpr std::size_t kChannelCount = 10;
@@ -68,9 +69,7 @@ struct Object {
     std::vector<SurfaceRun> runs;
     unsigned opaqueList = 0; // OpenGL display-list names, reserved at creation
     unsigned blendedList = 0;
-    // One geometry-only list per run, for objects drawn as many copies (reserved on first use).
-    unsigned runLists = 0;
-    std::uint32_t runListCount = 0;
+    CopyList copyList; // for an object drawn as many copies: reserved on first use
     std::array<std::unique_ptr<Envelope>, kChannelCount> channels;
 
     std::uint32_t vertexCount() const { return static_cast<std::uint32_t>(vertices.size()); }

@@ -70,7 +70,10 @@ SurfaceGlState surfaceGlState(const Surface& surface) {
 }
 
 void applySurface(const Surface& surface) {
-    const SurfaceGlState state = surfaceGlState(surface);
+    applySurfaceState(surfaceGlState(surface));
+}
+
+void applySurfaceState(const SurfaceGlState& state) {
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_TEXTURE_2D);

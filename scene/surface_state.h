@@ -29,6 +29,9 @@ struct SurfaceGlState {
 
 SurfaceGlState surfaceGlState(const Surface& surface);
 
+// applySurface for a surface's state taken before.
+void applySurfaceState(const SurfaceGlState& state);
+
 // Sets from `from`, the state an applySurface or changeSurface left, what `to` needs: the same
 // state applySurface(to's surface) would leave, with fewer calls.
 void changeSurface(const SurfaceGlState& from, const SurfaceGlState& to);
