@@ -106,6 +106,11 @@ END
     done
     pipewire >"$work/server-pipewire.log" 2>&1 &
     server_pids+=($!)
+    # Its clients give up at once when PipeWire is not listening yet (a busy machine starts it late).
+    for _ in $(seq 100); do
+        [[ -S "$PIPEWIRE_RUNTIME_DIR/pipewire-0" ]] && break
+        sleep 0.1
+    done
     wireplumber >"$work/server-wireplumber.log" 2>&1 &
     server_pids+=($!)
     pipewire-pulse >"$work/server-pipewire-pulse.log" 2>&1 &
