@@ -48,12 +48,22 @@ bool FileWatch::open(const std::string& folder, std::string& problem) {
         return false;
     }
     folders_[root] = "";
-    // A link is not followed: a folder linked from inside itself would never end.
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (it->is_directory(error) && !it->is_symlink(error))
-            addFolder(fs::relative(it->path(), folder, error).generic_string());
-    }
+    walk(false);
     return true;
+}
+
+void FileWatch::walk(bool noteFiles) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // A link is not followed: a folder linked from inside itself would never end.
+    for (fs::recursive_directory_iterator it(root_, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        const std::string relative = fs::relative(it->path(), root_, ignored).generic_string();
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            addFolder(relative);
+        else if (noteFiles && !relative.empty())
+            touched_.insert(relative);
+    }
 }
 
 void FileWatch::addFolder(const std::string& relative) {
@@ -67,10 +77,11 @@ void FileWatch::addFolder(const std::string& relative) {
 void FileWatch::readEvents(Clock::time_point now) {
     // Aligned as the kernel writes its records.
     alignas(inotify_event) char buffer[16 * 1024];
+    bool lost = false;
     for (;;) {
         const ssize_t got = ::read(fd_, buffer, sizeof buffer);
         if (got <= 0)
-            return; // EAGAIN: nothing more queued
+            break; // EAGAIN: nothing more queued
         for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
             inotify_event event;
             std::memcpy(&event, buffer + at, sizeof event);
@@ -80,6 +91,10 @@ void FileWatch::readEvents(Clock::time_point now) {
             const char* nameStart = buffer + at + sizeof event;
             const std::string_view name(nameStart, ::strnlen(nameStart, event.len));
             at = next;
+            if ((event.mask & IN_Q_OVERFLOW) != 0) {
+                lost = true;
+                continue;
+            }
             if ((event.mask & IN_IGNORED) != 0) {
                 folders_.erase(event.wd);
                 continue;
@@ -100,6 +115,14 @@ void FileWatch::readEvents(Clock::time_point now) {
             touched_.insert(relative);
             lastEvent_ = now;
         }
+    }
+    if (lost) {
+        // The kernel's queue filled up and dropped events, so any file may have changed unseen
+        // (and folders made meanwhile are not watched yet): every file counts as touched.
+        if (touched_.empty())
+            firstEvent_ = now;
+        walk(true);
+        lastEvent_ = now;
     }
 }
 

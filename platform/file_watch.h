@@ -34,11 +34,14 @@ class FileWatch {
     // Reads what the kernel has queued, without waiting. Once the folder has been quiet for the
     // quiet time (or the first event waited the longest time), returns the names of the files
     // touched since the last batch, relative to the folder with '/' between folders, each once,
-    // sorted; otherwise nothing.
+    // sorted; otherwise nothing. When the kernel dropped events, every file in the folder is named.
     std::vector<std::string> poll(Clock::time_point now = Clock::now());
 
   private:
     void addFolder(const std::string& relative);
+    // Watches every folder below the root not watched yet; with noteFiles, every file below it
+    // counts as touched.
+    void walk(bool noteFiles);
     void readEvents(Clock::time_point now);
 
     std::chrono::milliseconds quiet_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct WatchTest : ::testing::Test {
     void SetUp() override {
         dir.write("kept.lwo", kBytes);
         std::filesystem::create_directories(dir.path() / "sub");
+        std::filesystem::create_directories(dir.path() / "flood");
         std::string problem;
         ASSERT_TRUE(watch.open(dir.path().string(), problem)) << problem;
     }
@@ -96,6 +98,23 @@ TEST_F(WatchTest, AStreamOfSavesIsHandedOverAfterTheLongestWait) {
     }
     EXPECT_EQ(got, Names{"kept.lwo"});
     EXPECT_EQ(polls, 11) << "held from the first event at 0 ms to 1000 ms";
+}
+
+TEST_F(WatchTest, WhenTheKernelDropsEventsEveryFileCountsAsChanged) {
+    int limit = 0;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> limit;
+    if (limit <= 0 || limit > 200000)
+        GTEST_SKIP() << "the kernel's event queue holds " << limit << " events";
+    // Two files saved in turn: the kernel merges only an event equal to the one queued last.
+    for (int i = 0; i <= limit; ++i)
+        dir.write(i % 2 == 0 ? "flood/a.lws" : "flood/b.lws", kBytes);
+    // Both lost with the queue full: a save, and a folder with a file made meanwhile.
+    dir.write("kept.lwo", kBytes);
+    std::filesystem::create_directories(dir.path() / "late");
+    dir.write("late/scene.lws", kBytes);
+    EXPECT_EQ(settled(), (Names{"flood/a.lws", "flood/b.lws", "kept.lwo", "late/scene.lws"}));
+    dir.write("late/scene.lws", kBytes);
+    EXPECT_EQ(settled(), Names{"late/scene.lws"}) << "the folder made while events were lost is watched";
 }
 
 TEST(FileWatchOpen, AMissingFolderIsRefusedWithAReason) {
