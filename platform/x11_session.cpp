@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,12 +15,16 @@ namespace ostrel {
 
 namespace {
 
+std::atomic<void (*)()> lastBeforeExit{nullptr};
+
 int leaveOnIOError(Display*) {
     // Only async-signal-safe calls: Xlib holds its locks here and the other thread may be inside
     // the same connection. There is nothing left on the server to restore.
     static const char message[] = "ostrel: the connection to the display was lost; the show ends.\n";
     const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
     (void)written;
+    if (void (*last)() = lastBeforeExit.load(); last != nullptr)
+        last();
     _exit(1);
 }
 
@@ -45,6 +50,10 @@ void enableX11Threads() {
 
 void endProcessOnLostDisplay() {
     XSetIOErrorHandler(leaveOnIOError);
+}
+
+void atLostDisplay(void (*last)()) {
+    lastBeforeExit.store(last);
 }
 
 void settleFullscreenWindow(SDL_Window* window) {

@@ -19,6 +19,9 @@ void enableX11Threads();
 // process at once with a one-line message and exit code 1, from whichever thread noticed it.
 // Xlib's own reaction is exit(), whose destructors would call into the dead connection and hang.
 void endProcessOnLostDisplay();
+// What must still be written out when that happens (a record the user asked for), run just before
+// the process ends; it may not touch the display or wait on a lock another thread could hold.
+void atLostDisplay(void (*last)());
 
 // After a switch to fullscreen: when the X window did not take the size SDL gave it (nobody
 // handled the fullscreen request), moves it to (0, 0) and sizes it itself. Does nothing outside X11.

@@ -2,6 +2,7 @@
 
 #include "base/debug_log.h"
 #include "datafile/file_access.h"
+#include "platform/x11_session.h"
 #include "player/command_line.h"
 #include "player/demo_main.h"
 #include "player/setup_dialog.h"
@@ -91,6 +92,8 @@ int runEntryRoutine(int argc, const char* const* argv) {
         std::fprintf(stderr, "ostrel: --frame-times %s: cannot write the file\n", options.frameTimes.c_str());
         return 1;
     }
+    // The record of frame pacing is most wanted from a show that ended badly.
+    atLostDisplay([] { frameTimes().flushAtExit(); });
     // For the person making the show: the player alone stays silent, as a party needs it.
     if (options.verbose)
         DebugLog::instance().enableConsole(true);

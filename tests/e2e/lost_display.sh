@@ -1,7 +1,7 @@
 # When the X server goes away under the player (the server stops, the session ends), the player
 # ends within 2 s with a one-line message and a non-zero exit code, whether it was drawing frames
-# or waiting, and leaves no process behind. With no display to begin with, it says so and ends with 1
-# rather than play where nobody sees it.
+# or waiting, leaves no process behind and keeps the lines of a record of frame pacing asked for.
+# With no display to begin with, it says so and ends with 1 rather than play where nobody sees it.
 source "$E2E_LIB"
 mkdir -p "$work/content"
 "$WRITE_TEST_SCENES" "$work/content"
@@ -13,7 +13,7 @@ for phase in play wait; do
     else
         pack_script $'WAIT 30000'
     fi
-    start_player
+    start_player --frame-times "$work/frames.txt"
     player_window >/dev/null || fail "$phase: no player window appeared"
     sleep 1
     gone_ms=$(now_ms)
@@ -27,6 +27,11 @@ for phase in play wait; do
     [[ $(wc -l <"$work/stderr") -eq 1 ]] && grep -q 'connection to the display was lost' "$work/stderr" ||
         fail "$phase: not one line about the lost display on stderr"
     ! pgrep -f -- "$OSTREL" >/dev/null || fail "$phase: a player process is still running"
+    # The frames drawn before are on record: the player ended at once, yet wrote out what it held.
+    if [[ $phase == play ]]; then
+        frames=$(grep -vc '^#' "$work/frames.txt") || true
+        ((frames > 0)) || fail "$phase: the record of frame pacing lost its lines"
+    fi
     echo "ok: $phase: ended $((ended_ms - gone_ms)) ms after the display went away, exit code $status"
 done
 
