@@ -36,8 +36,8 @@ class Actor {
     // A drawing nobody sees, made only to get the renderer ready for the scene (no Advance before
     // it): Render's drawing, leaving nothing that a later frame reads once EndUnseen has run.
     virtual void RenderUnseen(Object& item, float time) { Render(item, time); }
-    // After the whole unseen frame has drawn: puts back what RenderUnseen had to change so that the
-    // frame met the state the show's own frames will draw with.
+    // After the whole unseen frame has drawn, last drawn first: puts back what RenderUnseen had to
+    // change so that the frame met the state the show's own frames will draw with.
     virtual void EndUnseen() {}
     virtual void Delete();
 

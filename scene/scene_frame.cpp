@@ -42,10 +42,12 @@ void runActors(const std::vector<Object*>& items, float t, bool seen) {
         }
 }
 
+// Last drawn, first put back: an actor may have kept what an earlier one had already changed (two
+// pictures copied into one texture), and only the earlier one holds what was there before.
 void endUnseen(const std::vector<Object*>& items) {
-    for (Object* item : items)
-        if (item->actor)
-            item->actor->EndUnseen();
+    for (auto item = items.rbegin(); item != items.rend(); ++item)
+        if ((*item)->actor)
+            (*item)->actor->EndUnseen();
 }
 
 void advanceActors(const std::vector<Object*>& items, float t) {
@@ -115,8 +117,8 @@ bool Scene::warmUp(float t) {
     // show's own frames may do that.
     drawFrame(t, false);
     // Only now, so the meshes drawn after an actor met what its unseen drawing changed.
-    endUnseen(preActorItems);
     endUnseen(postActorItems);
+    endUnseen(preActorItems);
     for (const GLenum mode : {GL_TEXTURE, GL_MODELVIEW, GL_PROJECTION}) {
         glMatrixMode(mode);
         glPopMatrix();

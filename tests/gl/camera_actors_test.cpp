@@ -65,7 +65,8 @@ class CameraActorsTest : public ActorsTest {
   protected:
     // The screen plate at the origin seen by camera 1 from 5 units; a green plate 100 units to the
     // right that only camera 2 sees; the picture-in-picture null last.
-    void loadPictureScene(const std::string& actorLine, float scaleX, const Screen& screen = {}) {
+    void loadPictureScene(const std::string& actorLine, float scaleX, const Screen& screen = {},
+                          int pictures = 1) {
         members.resize(1);
         vfs.Close();
         addFile("screen.lwo", screenObject(screen.textured, screen.transparency));
@@ -79,7 +80,8 @@ class CameraActorsTest : public ActorsTest {
             .shadowOptions(4)
             .motionHeader("ObjectMotion", 9)
             .channel(0, {test::keyAt(100.0f)});
-        test::addPlacedNull(text, actorLine, {}, {scaleX, 1.0f, 1.0f});
+        for (int i = 0; i < pictures; ++i)
+            test::addPlacedNull(text, actorLine, {}, {scaleX, 1.0f, 1.0f});
         test::addCameraAt(text, "Front", {0.0f, 0.0f, -5.0f});
         test::addCameraAt(text, "Side", {100.0f, 0.0f, -5.0f});
         if (scene) {
@@ -209,6 +211,23 @@ TEST_F(CameraActorsTest, PictureDrawnUnseenLeavesTheTextureAsItWas) {
         EXPECT_TRUE(test::near(shown.seen({-0.9f, -0.9f, 0.0f}), kGreen, kTolerance)) << c.what;
         EXPECT_TRUE(unseen.rgb == shown.rgb) << c.what;
     }
+}
+
+// The second picture keeps the texture as the first one's copy left it, so only giving back in the
+// reverse order ends with the loaded image.
+TEST_F(CameraActorsTest, TwoPicturesOnOneTextureDrawnUnseenLeaveItAsItWas) {
+    loadPictureScene("ACTPIP Screen 64", 2.0f, {}, 2);
+    ASSERT_EQ(scene->preActorItems.size(), 2u);
+    const GLuint name = scene->findSurfaceByName("Screen")->layers[0]->texture->glName;
+    const test::TexImage loaded = screenTexture();
+    ASSERT_LE(test::maxChannelDifference(loaded.texel(2, 2), kBlueTexel), kTolerance);
+    const std::array<GLint, 2> filters = textureFilters(name);
+
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ASSERT_TRUE(scene->warmUp(0.0f));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(screenTexture().rgba == loaded.rgba);
+    EXPECT_EQ(textureFilters(name), filters);
 }
 
 TEST_F(CameraActorsTest, PictureCameraNumberFallsBackToTheFirst) {
