@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +82,8 @@ struct Fault {
     bool strict = false;
     // Lines check must print; "SHOW.LWS:+N" is line N of the added lines.
     std::vector<std::string> expected{};
+    // The expected SHOW.LWS lines are all the scene's findings: nothing else is said of its lines.
+    bool sceneExactly = false;
 };
 
 class ToolCheckTest : public ::testing::Test {
@@ -120,6 +124,15 @@ class ToolCheckTest : public ::testing::Test {
         if (strict)
             args.emplace_back("--strict");
         return test::runTool(OSTREL_TOOL_PATH, args, scratch_);
+    }
+
+    // The findings on the scene's lines, as "SHOW.LWS:N: ...", in the order given.
+    static std::vector<std::string> sceneFindings(const std::vector<std::string>& lines) {
+        std::vector<std::string> findings;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(findings), [](const std::string& line) {
+            return line.starts_with("SHOW.LWS:") && line.size() > 9 && std::isdigit(line[9]) != 0;
+        });
+        return findings;
     }
 
     static std::vector<std::string> linesOf(const std::string& text) {
@@ -221,6 +234,30 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
          .expected =
              {"SHOW.LWS:+6: the key count is 30, but 3 Key lines follow: the 27 keys the lines do not give "
               "sit at time 0 with value 0"}},
+        {.what = "a key count beyond what the file could hold, which the reader refuses",
+         .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
+                        "999999999", "Key 0 0 3", "}"},
+         .expected =
+             {"SHOW.LWS:+6: the key count 999999999 is more than the keys the file's text could give: "
+              "the reader refuses it, and the scene does not load",
+              "SCRIPT.TSS:3: SHOW.LWS does not load (its lines above say why): " + endless},
+         .sceneExactly = true},
+        {.what = "a blank line where the key count belongs, which the reader takes for a count of 0",
+         .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
+                        "  ", "1", "Key 0 0 3", "}"},
+         .strict = true,
+         .expected =
+             {"SHOW.LWS:+6: the line after '{ Envelope' must hold the key count: the reader reads no "
+              "key of this envelope from a blank line",
+              "SHOW.LWS:+6: the key count is 0, but one Key line follows: the reader ignores the last 1",
+              "SHOW.LWS:+7: the reader does not read '1' lines"},
+         .sceneExactly = true},
+        {.what = "a key count with more after it, of which the reader takes the number",
+         .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
+                        "2,", "Key 0 0 3", "Key 1 1 3", "}"},
+         .strict = true,
+         .expected = {"SHOW.LWS:+6: the key count line holds more than the count: the reader reads only 2"},
+         .sceneExactly = true},
         {.what = "a misspelt NumChannels",
          .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChanels 9"},
          .strict = true,
@@ -280,6 +317,13 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
             EXPECT_NE(std::find(lines.begin(), lines.end(), placed(expected)), lines.end())
                 << "missing: " << placed(expected) << "\nin:\n"
                 << result.out;
+        if (fault.sceneExactly) {
+            std::vector<std::string> expectedScene;
+            for (const std::string& expected : fault.expected)
+                if (expected.starts_with("SHOW.LWS:"))
+                    expectedScene.push_back(placed(expected));
+            EXPECT_EQ(sceneFindings(lines), expectedScene) << result.out;
+        }
         if (fault.strict) {
             EXPECT_EQ(check(false).out.find(placed(fault.expected.front())), std::string::npos)
                 << "only --strict reports what the reader passes over";
