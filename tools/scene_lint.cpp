@@ -167,12 +167,17 @@ void SceneLinter::run(std::string_view original) {
         report(text.lines, "the last line does not end in CR LF: the reader does not read it");
 
     keyBudget_ = kSpareKeys + (original.size() - std::min(original.size(), kHeaderBytes)) / 5;
+    // A last line without its CR LF is reported above and never read; lines that end otherwise are
+    // checked as fix would leave them, which ends the last one too.
+    const bool lastLineRead = text.otherEnds > 0 || !text.openLastLine;
     const LineNumbers numbers(text.text);
     std::size_t pos = 0;
     for (std::size_t skipped = 0; skipped < kHeaderLines && pos < text.text.size(); ++skipped)
         pos = text.text.find("\r\n", pos) + 2;
     while (pos < text.text.size()) {
         const std::size_t end = text.text.find("\r\n", pos);
+        if (!lastLineRead && end + 2 == text.text.size())
+            break;
         std::string_view content = std::string_view(text.text).substr(pos, end - pos);
         const std::size_t fullLength = content.size();
         content = content.substr(0, std::min(content.size(), LwsScanner::kMaxLine));

@@ -79,6 +79,8 @@ struct Fault {
     std::vector<std::string> leftOut{};    // files of the good show left out
     bool lfOnlyScene = false;
     bool lfOnlyScript = false;
+    // The last added line goes without its CR LF.
+    bool openLastLine = false;
     bool strict = false;
     // Lines check must print; "SHOW.LWS:+N" is line N of the added lines.
     std::vector<std::string> expected{};
@@ -100,6 +102,8 @@ class ToolCheckTest : public ::testing::Test {
         std::string scene = goodScene() + joined(fault.sceneLines, "\r\n");
         sceneLines_ =
             static_cast<std::size_t>(std::count(scene.begin(), scene.end(), '\n')) - fault.sceneLines.size();
+        if (fault.openLastLine)
+            scene.resize(scene.size() - 2);
         if (fault.lfOnlyScene)
             std::erase(scene, '\r');
         write("SHOW.LWS", bytesOf(scene));
@@ -257,6 +261,13 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
                         "2,", "Key 0 0 3", "Key 1 1 3", "}"},
          .strict = true,
          .expected = {"SHOW.LWS:+6: the key count line holds more than the count: the reader reads only 2"},
+         .sceneExactly = true},
+        {.what = "a last line without its CR LF, which the reader never reads",
+         .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
+                        "1", "Key 0 0 3", "}", "Key 1"},
+         .openLastLine = true,
+         .strict = true,
+         .expected = {"SHOW.LWS:+9: the last line does not end in CR LF: the reader does not read it"},
          .sceneExactly = true},
         {.what = "a misspelt NumChannels",
          .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChanels 9"},
