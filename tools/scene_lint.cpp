@@ -182,7 +182,8 @@ void SceneLinter::run(std::string_view original) {
         const std::size_t fullLength = content.size();
         content = content.substr(0, std::min(content.size(), LwsScanner::kMaxLine));
         content = content.substr(0, std::min(content.size(), content.find('\0')));
-        if (!content.empty())
+        // An oscillator's eight lines are read ahead by the reader, empty ones too.
+        if (!content.empty() || oscillatorNumbers_ > 0)
             line(numbers.at(pos), content, fullLength);
         pos = end + 2;
     }
@@ -228,6 +229,10 @@ void SceneLinter::line(std::size_t number, std::string_view text, std::size_t fu
         report(line_, "the line is longer than " + std::to_string(LwsScanner::kMaxLine) +
                           " characters: the reader reads only the first " +
                           std::to_string(LwsScanner::kMaxLine));
+    if (oscillatorNumbers_ > 0 && oscillatorLine(text))
+        return;
+    if (text.empty())
+        return;
     const std::vector<std::string> words = lineWords(text);
     // The reader takes the line after '{ Envelope' as the key count even when it is blank.
     if (expectKeyCount_) {
@@ -236,8 +241,6 @@ void SceneLinter::line(std::size_t number, std::string_view text, std::size_t fu
             return;
     }
     if (words.empty())
-        return;
-    if (oscillatorNumbers_ > 0 && oscillatorLine(words))
         return;
     // The keys and counts of a block that is no envelope were reported with the block.
     if (block_ && !block_->envelope && (words.front() == "Key" || realOf(words.front())))

@@ -71,8 +71,11 @@ bool SceneLinter::keyCountLine(const std::vector<std::string>& words, std::strin
     return true;
 }
 
-bool SceneLinter::oscillatorLine(const std::vector<std::string>& words) {
-    if (realOf(words.front())) {
+bool SceneLinter::oscillatorLine(std::string_view text) {
+    // The reader's scan takes the number that begins the line, whatever follows it.
+    LwsScanner scanner(text);
+    float value = 0.0f;
+    if (scanner.real(value)) {
         --oscillatorNumbers_;
         return true;
     }

@@ -76,7 +76,7 @@ class SceneLinter {
     void lineEnds(const CrLfText& text, bool anyCrLf);
     void line(std::size_t number, std::string_view text, std::size_t fullLength);
     bool keyCountLine(const std::vector<std::string>& words, std::string_view text);
-    bool oscillatorLine(const std::vector<std::string>& words);
+    bool oscillatorLine(std::string_view text);
     void oscillator();
     void keyword(const std::string& keyword, const std::vector<std::string>& words, std::string_view text);
     void unknownKeyword(const std::string& keyword);

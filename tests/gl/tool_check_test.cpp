@@ -269,6 +269,14 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
          .strict = true,
          .expected = {"SHOW.LWS:+9: the last line does not end in CR LF: the reader does not read it"},
          .sceneExactly = true},
+        {.what = "an oscillator with a blank line among its eight, which the reader makes nothing of",
+         .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
+                        "1", "Key 0 0 3", "\"LW_Oscillator\"", "0", "1", "", "0", "0", "0", "0", "0", "10",
+                        "}"},
+         .strict = true,
+         .expected =
+             {"SHOW.LWS:+8: an oscillator needs the eight lines after it to hold one number each: the "
+              "reader makes no oscillator of it"}},
         {.what = "a misspelt NumChannels",
          .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChanels 9"},
          .strict = true,
@@ -339,6 +347,26 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
             EXPECT_EQ(check(false).out.find(placed(fault.expected.front())), std::string::npos)
                 << "only --strict reports what the reader passes over";
         }
+    }
+}
+
+// Lines the reader takes in full, though a stricter eye would frown at them: check --strict must not
+// call them misread.
+TEST_F(ToolCheckTest, LinesTheReaderReadsInFullPassTheStrictCheck) {
+    const Fault cases[] = {
+        {.what = "oscillator numbers with more after them, which the reader's scan leaves",
+         .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
+                        "1", "Key 0 0 3", "\"LW_Oscillator\"", "0", "1,", "0.5 ; amplitude", "0", "0", "0",
+                        "0", "10", "}"}},
+    };
+    for (const Fault& fault : cases) {
+        SCOPED_TRACE(fault.what);
+        std::filesystem::remove_all(show_.path());
+        std::filesystem::create_directories(show_.path());
+        writeShow(fault);
+        const test::RunResult result = check(true);
+        EXPECT_EQ(result.exitCode, 0) << result.out;
+        EXPECT_EQ(sceneFindings(linesOf(result.out)), std::vector<std::string>{}) << result.out;
     }
 }
 
