@@ -77,11 +77,14 @@ struct Fault {
     std::vector<std::string> sceneLines{}; // added after the good scene's lines
     std::vector<std::string> script{};     // replaces the good script when given
     std::vector<std::string> leftOut{};    // files of the good show left out
+    std::vector<std::string> boxCopies{};  // more copies of the object, under these names
     bool lfOnlyScene = false;
     bool lfOnlyScript = false;
     // The last added line goes without its CR LF.
     bool openLastLine = false;
     bool strict = false;
+    // Without --strict the show passes: what the strict check names does not keep it from playing.
+    bool plainPasses = false;
     // Lines check must print; "SHOW.LWS:+N" is line N of the added lines.
     std::vector<std::string> expected{};
     // The expected SHOW.LWS lines are all the scene's findings: nothing else is said of its lines.
@@ -96,6 +99,8 @@ class ToolCheckTest : public ::testing::Test {
                 show_.write(name, bytes);
         };
         write("box.lwo", boxObject());
+        for (const std::string& name : fault.boxCopies)
+            write(name, boxObject());
         write("tex_loading.jpg", loadingPicture());
         write("mus_ostrelload.it", test::writeMod(test::testSong()));
         write("mus_show.it", test::writeMod(test::testSong(64)));
@@ -316,6 +321,20 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
          .expected =
              {"SHOW.LWS:+1: 'box.lwo' has no layer 2 (its layers, counted from 1: 1): the scene does not "
               "load"}},
+        {.what = "an object path ending in a blank, which names the datafile's first file",
+         .sceneLines = {"LoadObjectLayer 1 Objects/box.lwo "},
+         .expected =
+             {"SHOW.LWS:+1: LoadObjectLayer names no file: the reader takes the first file of the datafile, "
+              "'SCRIPT.TSS', and the scene does not load",
+              "SCRIPT.TSS:3: SHOW.LWS does not load (its lines above say why): " + endless}},
+        {.what = "an object path ending in a blank, when the datafile's first file is an object that loads",
+         .sceneLines = {"LoadObjectLayer 1 Objects/box.lwo "},
+         .boxCopies = {"A.lwo"},
+         .strict = true,
+         .plainPasses = true,
+         .expected =
+             {"SHOW.LWS:+1: LoadObjectLayer names no file: the reader takes the first file of the datafile, "
+              "'A.lwo'"}},
         {.what = "an object layer without its layer number",
          .sceneLines = {"LoadObjectLayer box.lwo"},
          .expected =
@@ -344,8 +363,11 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
             EXPECT_EQ(sceneFindings(lines), expectedScene) << result.out;
         }
         if (fault.strict) {
-            EXPECT_EQ(check(false).out.find(placed(fault.expected.front())), std::string::npos)
+            const test::RunResult plain = check(false);
+            EXPECT_EQ(plain.out.find(placed(fault.expected.front())), std::string::npos)
                 << "only --strict reports what the reader passes over";
+            if (fault.plainPasses)
+                EXPECT_EQ(plain.exitCode, 0) << plain.out;
         }
     }
 }
