@@ -223,6 +223,9 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
          .expected = {"SCRIPT.TSS:4: '60.5' is not a whole number: the player reads 60 here, and no argument "
                       "after it",
                       "SCRIPT.TSS:4: camera 0: SHOW.LWS has only camera 1: " + endless}},
+        {.what = "a time written negative",
+         .script = {"LOAD SHOW.LWS 0", "LOADINGEND", "RESETTIMER", "PLAY 0 0 0 -60 1"},
+         .expected = {"SCRIPT.TSS:4: the time -60 is negative: the player reads it as 4294967236"}},
         {.what = "a scene with LF line ends",
          .lfOnlyScene = true,
          .strict = true,
@@ -372,10 +375,13 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
     }
 }
 
-// Lines the reader takes in full, though a stricter eye would frown at them: check --strict must not
-// call them misread.
-TEST_F(ToolCheckTest, LinesTheReaderReadsInFullPassTheStrictCheck) {
+// Lines the player and its readers take in full, though a stricter eye would frown at them: check
+// --strict must not call them misread.
+TEST_F(ToolCheckTest, LinesThePlayerReadsInFullPassTheStrictCheck) {
     const Fault cases[] = {
+        {.what = "a time past the largest signed number, which the player reads unsigned, as written",
+         .script = {"LOADINGSTART", "LOAD SHOW.LWS 0", "LOADINGEND", "RESETTIMER",
+                    "PLAY 0 0 0 3000000000 1"}},
         {.what = "oscillator numbers with more after them, which the reader's scan leaves",
          .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
                         "1", "Key 0 0 3", "\"LW_Oscillator\"", "0", "1,", "0.5 ; amplitude", "0", "0", "0",
@@ -388,7 +394,10 @@ TEST_F(ToolCheckTest, LinesTheReaderReadsInFullPassTheStrictCheck) {
         writeShow(fault);
         const test::RunResult result = check(true);
         EXPECT_EQ(result.exitCode, 0) << result.out;
-        EXPECT_EQ(sceneFindings(linesOf(result.out)), std::vector<std::string>{}) << result.out;
+        const std::vector<std::string> lines = linesOf(result.out);
+        EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with("SHOW.LWS: ok ");
+        })) << result.out;
     }
 }
 
