@@ -15,6 +15,9 @@ namespace lint {
 namespace {
 
 constexpr std::size_t kHeaderLines = 2; // "LWSC" and the version, each ending in CR LF
+constexpr std::size_t kHeaderBytes = 9; // what the reader skips, whatever the bytes are
+// The reader's allowance of keys: this many beyond one per five bytes of the text after the header.
+constexpr std::uint64_t kSpareKeys = 4096;
 constexpr int kEngineRate = 30;
 
 // The fields the reader's scan takes from a line, as lws_fields.h describes them.
@@ -163,17 +166,24 @@ void SceneLinter::run(std::string_view original) {
              !lineWords(original.substr(lastEnd + 2)).empty())
         report(text.lines, "the last line does not end in CR LF: the reader does not read it");
 
+    keyBudget_ = kSpareKeys + (original.size() - std::min(original.size(), kHeaderBytes)) / 5;
+    // A last line without its CR LF is reported above and never read; lines that end otherwise are
+    // checked as fix would leave them, which ends the last one too.
+    const bool lastLineRead = text.otherEnds > 0 || !text.openLastLine;
     const LineNumbers numbers(text.text);
     std::size_t pos = 0;
     for (std::size_t skipped = 0; skipped < kHeaderLines && pos < text.text.size(); ++skipped)
         pos = text.text.find("\r\n", pos) + 2;
     while (pos < text.text.size()) {
         const std::size_t end = text.text.find("\r\n", pos);
+        if (!lastLineRead && end + 2 == text.text.size())
+            break;
         std::string_view content = std::string_view(text.text).substr(pos, end - pos);
         const std::size_t fullLength = content.size();
         content = content.substr(0, std::min(content.size(), LwsScanner::kMaxLine));
         content = content.substr(0, std::min(content.size(), content.find('\0')));
-        if (!content.empty())
+        // An oscillator's eight lines are read ahead by the reader, empty ones too.
+        if (!content.empty() || oscillatorNumbers_ > 0)
             line(numbers.at(pos), content, fullLength);
         pos = end + 2;
     }
@@ -219,15 +229,18 @@ void SceneLinter::line(std::size_t number, std::string_view text, std::size_t fu
         report(line_, "the line is longer than " + std::to_string(LwsScanner::kMaxLine) +
                           " characters: the reader reads only the first " +
                           std::to_string(LwsScanner::kMaxLine));
-    const std::vector<std::string> words = lineWords(text);
-    if (words.empty())
+    if (oscillatorNumbers_ > 0 && oscillatorLine(text))
         return;
+    if (text.empty())
+        return;
+    const std::vector<std::string> words = lineWords(text);
+    // The reader takes the line after '{ Envelope' as the key count even when it is blank.
     if (expectKeyCount_) {
         expectKeyCount_ = false;
-        if (keyCountLine(words))
+        if (keyCountLine(words, text))
             return;
     }
-    if (oscillatorNumbers_ > 0 && oscillatorLine(words))
+    if (words.empty())
         return;
     // The keys and counts of a block that is no envelope were reported with the block.
     if (block_ && !block_->envelope && (words.front() == "Key" || realOf(words.front())))
@@ -287,7 +300,7 @@ void SceneLinter::keyword(const std::string& keyword, const std::vector<std::str
                 links_.push_back({line_, Sort::Object, static_cast<std::uint32_t>(number - 1), keyword});
         }
         if (keyword == "MorphAmount")
-            channel_ = 9, channelInRange_ = true;
+            channel_ = 9;
     } else if (keyword == "UnseenByCamera") {
         latestObjectOption(keyword);
         if (words.size() > 1 && wholeOf(words[1]) == 0)

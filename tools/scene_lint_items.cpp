@@ -100,11 +100,21 @@ void SceneLinter::loadObjectLayer(const std::vector<std::string>& words, std::st
     if (words.size() > 3 && !(words.size() == 4 && isItemId(words[2], '1')))
         report(line_,
                "a path with blanks: the reader takes the file name after the last one, " + quoted(name));
+    const VfsFile* file = vfs_.Find(name);
+    const auto layer = static_cast<std::uint32_t>(wholeOf(words[1]).value_or(0)) & 0xFFFFu;
     if (name.empty()) {
-        report(line_, "LoadObjectLayer names no file: the scene does not load", true);
+        // Every name begins with the empty one, so the reader takes the datafile's first file.
+        std::vector<std::uint32_t> layers;
+        if (file != nullptr && file->loaded)
+            layers = objectLayers(file->bytes());
+        const bool object = std::find(layers.begin(), layers.end(), layer) != layers.end();
+        report(line_,
+               "LoadObjectLayer names no file: the reader takes the first file of the datafile" +
+                   (file != nullptr ? ", " + quoted(file->name) : std::string()) +
+                   (object ? std::string() : ", and the scene does not load"),
+               !object);
         return;
     }
-    const VfsFile* file = vfs_.Find(name);
     if (file == nullptr) {
         report(line_, "the object " + quoted(name) + " is not in the datafile: the scene does not load",
                true);
@@ -113,7 +123,6 @@ void SceneLinter::loadObjectLayer(const std::vector<std::string>& words, std::st
     if (!file->loaded)
         return;
     const std::vector<std::uint32_t> layers = objectLayers(file->bytes());
-    const auto layer = static_cast<std::uint32_t>(wholeOf(words[1]).value_or(0)) & 0xFFFFu;
     if (layers.empty())
         report(line_, quoted(file->name) + " is not an LWO2 object: the scene does not load", true);
     else if (std::find(layers.begin(), layers.end(), layer) == layers.end())

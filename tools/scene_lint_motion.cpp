@@ -1,4 +1,5 @@
 // The scene pass over motion lines: channels, envelope blocks, key counts, keys and oscillators.
+#include "scene/lws_scanner.h"
 #include "tools/lws_fields.h"
 #include "tools/scene_linter.h"
 
@@ -25,38 +26,56 @@ std::int32_t channelsOf(Sort sort) {
 
 } // namespace
 
-bool SceneLinter::keyCountLine(const std::vector<std::string>& words) {
+bool SceneLinter::keyCountLine(const std::vector<std::string>& words, std::string_view text) {
     if (!block_)
         return false;
     Block& block = *block_;
     block.countLine = line_;
-    const std::optional<std::int64_t> count = wholeOf(words.front());
-    if (!count) {
+    // The reader's scan takes the number that begins the line, whatever follows it.
+    LwsScanner scanner(text);
+    std::int32_t count = 0;
+    if (!scanner.integer(count)) {
         block.declared = 0;
         report(line_, "the line after '{ Envelope' must hold the key count: the reader reads no key of this "
                       "envelope from " +
-                          quoted(words.front()));
+                          (words.empty() ? std::string("a blank line") : quoted(words.front())));
         // Like the reader, the line is spent as the count whatever it holds.
         return true;
     }
-    if (*count < 0) {
+    // Refused counts stop the reader at this line, so the keys after it are not compared with them.
+    if (count < 0) {
         report(line_, "a negative key count: the scene does not load", true);
-        block.declared = 0;
         return true;
     }
-    if (words.size() > 1)
-        report(line_, "the key count line holds more than the count: the reader reads only " + words.front());
-    block.declared = *count;
-    if (channelInRange_ && current(currentSort_) != nullptr && channel_ < 9) {
-        Item& item = *current(currentSort_);
-        item.keyed = true;
-        item.positionX = item.positionX || channel_ == 0;
+    if (static_cast<std::uint64_t>(count) > keyBudget_) {
+        report(line_,
+               "the key count " + std::to_string(count) +
+                   " is more than the keys the file's text could give: the reader refuses it, and the "
+                   "scene does not load",
+               true);
+        return true;
+    }
+    if (!lineWords(scanner.rest()).empty())
+        report(line_, "the key count line holds more than the count: the reader reads only " +
+                          (fieldFits('i', words.front()) ? words.front() : std::to_string(count)));
+    block.declared = count;
+    // Only a count that gets an envelope uses up the reader's allowance.
+    if (current(currentSort_) != nullptr && channel_ >= 0 && channel_ < channelsOf(currentSort_)) {
+        keyBudget_ -= static_cast<std::uint64_t>(count);
+        if (channel_ < 9) {
+            Item& item = *current(currentSort_);
+            item.keyed = true;
+            item.positionX = item.positionX || channel_ == 0;
+        }
     }
     return true;
 }
 
-bool SceneLinter::oscillatorLine(const std::vector<std::string>& words) {
-    if (realOf(words.front())) {
+bool SceneLinter::oscillatorLine(std::string_view text) {
+    // The reader's scan takes the number that begins the line, whatever follows it.
+    LwsScanner scanner(text);
+    float value = 0.0f;
+    if (scanner.real(value)) {
         --oscillatorNumbers_;
         return true;
     }
@@ -75,17 +94,13 @@ void SceneLinter::channel(const std::vector<std::string>& words) {
     if (motion_)
         ++motion_->channels;
     channel_ = static_cast<std::int32_t>(wholeOf(words[1]).value_or(0));
-    channelInRange_ = false;
     if (!needs(currentSort_, "Channel"))
         return;
     const std::int32_t slots = channelsOf(currentSort_);
-    if (channel_ < 0 || channel_ >= slots) {
+    if (channel_ < 0 || channel_ >= slots)
         report(line_, "channel " + std::to_string(channel_) + ": a " + sortName(currentSort_) +
                           " has channels 0 to " + std::to_string(slots - 1) +
                           ", so the reader ignores its keys");
-        return;
-    }
-    channelInRange_ = true;
 }
 
 void SceneLinter::openBlock(const std::vector<std::string>& words) {

@@ -75,8 +75,8 @@ class SceneLinter {
     bool header(std::string_view original);
     void lineEnds(const CrLfText& text, bool anyCrLf);
     void line(std::size_t number, std::string_view text, std::size_t fullLength);
-    bool keyCountLine(const std::vector<std::string>& words);
-    bool oscillatorLine(const std::vector<std::string>& words);
+    bool keyCountLine(const std::vector<std::string>& words, std::string_view text);
+    bool oscillatorLine(std::string_view text);
     void oscillator();
     void keyword(const std::string& keyword, const std::vector<std::string>& words, std::string_view text);
     void unknownKeyword(const std::string& keyword);
@@ -111,10 +111,12 @@ class SceneLinter {
     Sort currentSort_ = Sort::Object;
     std::size_t objects_ = 0, cameras_ = 0, lights_ = 0;
     std::int32_t channel_ = 0;
-    bool channelInRange_ = false;
     std::optional<Block> block_;
     std::optional<Motion> motion_;
     bool expectKeyCount_ = false;
+    // The keys the reader still allows the file's envelopes, as it counts them: a count beyond them
+    // keeps the scene from loading.
+    std::uint64_t keyBudget_ = 0;
     std::size_t oscillatorLine_ = 0;
     std::size_t oscillatorNumbers_ = 0;
     bool keysSeen_ = false;

@@ -384,10 +384,11 @@ void ScriptChecker::play(const Arguments& args) {
     SceneSlot& slot = scenes_[static_cast<std::size_t>(*args.numbers[0])];
     const std::int32_t times[] = {args.numbers[1].value_or(0), args.numbers[2].value_or(0),
                                   args.numbers[3].value_or(0)};
-    for (std::int32_t time : times)
-        if (time < 0)
-            error("the time " + std::to_string(time) + " is negative: the player reads it as " +
-                  std::to_string(static_cast<std::uint32_t>(time)));
+    // Times are unsigned to the player: only one written with a minus sign is not what it says.
+    for (std::size_t i = 0; i < std::size(times); ++i)
+        if (times[i] < 0 && i + 1 < args.given() && args.words[i + 1].front() == '-')
+            error("the time " + std::to_string(times[i]) + " is negative: the player reads it as " +
+                  std::to_string(static_cast<std::uint32_t>(times[i])));
     const auto start = static_cast<std::uint32_t>(times[0]);
     const auto from = static_cast<std::uint32_t>(times[1]);
     const auto to = static_cast<std::uint32_t>(times[2]);

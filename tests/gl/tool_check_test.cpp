@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,11 +77,18 @@ struct Fault {
     std::vector<std::string> sceneLines{}; // added after the good scene's lines
     std::vector<std::string> script{};     // replaces the good script when given
     std::vector<std::string> leftOut{};    // files of the good show left out
+    std::vector<std::string> boxCopies{};  // more copies of the object, under these names
     bool lfOnlyScene = false;
     bool lfOnlyScript = false;
+    // The last added line goes without its CR LF.
+    bool openLastLine = false;
     bool strict = false;
+    // Without --strict the show passes: what the strict check names does not keep it from playing.
+    bool plainPasses = false;
     // Lines check must print; "SHOW.LWS:+N" is line N of the added lines.
     std::vector<std::string> expected{};
+    // The expected SHOW.LWS lines are all the scene's findings: nothing else is said of its lines.
+    bool sceneExactly = false;
 };
 
 class ToolCheckTest : public ::testing::Test {
@@ -90,12 +99,16 @@ class ToolCheckTest : public ::testing::Test {
                 show_.write(name, bytes);
         };
         write("box.lwo", boxObject());
+        for (const std::string& name : fault.boxCopies)
+            write(name, boxObject());
         write("tex_loading.jpg", loadingPicture());
         write("mus_ostrelload.it", test::writeMod(test::testSong()));
         write("mus_show.it", test::writeMod(test::testSong(64)));
         std::string scene = goodScene() + joined(fault.sceneLines, "\r\n");
         sceneLines_ =
             static_cast<std::size_t>(std::count(scene.begin(), scene.end(), '\n')) - fault.sceneLines.size();
+        if (fault.openLastLine)
+            scene.resize(scene.size() - 2);
         if (fault.lfOnlyScene)
             std::erase(scene, '\r');
         write("SHOW.LWS", bytesOf(scene));
@@ -120,6 +133,15 @@ class ToolCheckTest : public ::testing::Test {
         if (strict)
             args.emplace_back("--strict");
         return test::runTool(OSTREL_TOOL_PATH, args, scratch_);
+    }
+
+    // The findings on the scene's lines, as "SHOW.LWS:N: ...", in the order given.
+    static std::vector<std::string> sceneFindings(const std::vector<std::string>& lines) {
+        std::vector<std::string> findings;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(findings), [](const std::string& line) {
+            return line.starts_with("SHOW.LWS:") && line.size() > 9 && std::isdigit(line[9]) != 0;
+        });
+        return findings;
     }
 
     static std::vector<std::string> linesOf(const std::string& text) {
@@ -201,6 +223,9 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
          .expected = {"SCRIPT.TSS:4: '60.5' is not a whole number: the player reads 60 here, and no argument "
                       "after it",
                       "SCRIPT.TSS:4: camera 0: SHOW.LWS has only camera 1: " + endless}},
+        {.what = "a time written negative",
+         .script = {"LOAD SHOW.LWS 0", "LOADINGEND", "RESETTIMER", "PLAY 0 0 0 -60 1"},
+         .expected = {"SCRIPT.TSS:4: the time -60 is negative: the player reads it as 4294967236"}},
         {.what = "a scene with LF line ends",
          .lfOnlyScene = true,
          .strict = true,
@@ -221,6 +246,45 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
          .expected =
              {"SHOW.LWS:+6: the key count is 30, but 3 Key lines follow: the 27 keys the lines do not give "
               "sit at time 0 with value 0"}},
+        {.what = "a key count beyond what the file could hold, which the reader refuses",
+         .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
+                        "999999999", "Key 0 0 3", "}"},
+         .expected =
+             {"SHOW.LWS:+6: the key count 999999999 is more than the keys the file's text could give: "
+              "the reader refuses it, and the scene does not load",
+              "SCRIPT.TSS:3: SHOW.LWS does not load (its lines above say why): " + endless},
+         .sceneExactly = true},
+        {.what = "a blank line where the key count belongs, which the reader takes for a count of 0",
+         .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
+                        "  ", "1", "Key 0 0 3", "}"},
+         .strict = true,
+         .expected =
+             {"SHOW.LWS:+6: the line after '{ Envelope' must hold the key count: the reader reads no "
+              "key of this envelope from a blank line",
+              "SHOW.LWS:+6: the key count is 0, but one Key line follows: the reader ignores the last 1",
+              "SHOW.LWS:+7: the reader does not read '1' lines"},
+         .sceneExactly = true},
+        {.what = "a key count with more after it, of which the reader takes the number",
+         .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
+                        "2,", "Key 0 0 3", "Key 1 1 3", "}"},
+         .strict = true,
+         .expected = {"SHOW.LWS:+6: the key count line holds more than the count: the reader reads only 2"},
+         .sceneExactly = true},
+        {.what = "a last line without its CR LF, which the reader never reads",
+         .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
+                        "1", "Key 0 0 3", "}", "Key 1"},
+         .openLastLine = true,
+         .strict = true,
+         .expected = {"SHOW.LWS:+9: the last line does not end in CR LF: the reader does not read it"},
+         .sceneExactly = true},
+        {.what = "an oscillator with a blank line among its eight, which the reader makes nothing of",
+         .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
+                        "1", "Key 0 0 3", "\"LW_Oscillator\"", "0", "1", "", "0", "0", "0", "0", "0", "10",
+                        "}"},
+         .strict = true,
+         .expected =
+             {"SHOW.LWS:+8: an oscillator needs the eight lines after it to hold one number each: the "
+              "reader makes no oscillator of it"}},
         {.what = "a misspelt NumChannels",
          .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChanels 9"},
          .strict = true,
@@ -260,6 +324,20 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
          .expected =
              {"SHOW.LWS:+1: 'box.lwo' has no layer 2 (its layers, counted from 1: 1): the scene does not "
               "load"}},
+        {.what = "an object path ending in a blank, which names the datafile's first file",
+         .sceneLines = {"LoadObjectLayer 1 Objects/box.lwo "},
+         .expected =
+             {"SHOW.LWS:+1: LoadObjectLayer names no file: the reader takes the first file of the datafile, "
+              "'SCRIPT.TSS', and the scene does not load",
+              "SCRIPT.TSS:3: SHOW.LWS does not load (its lines above say why): " + endless}},
+        {.what = "an object path ending in a blank, when the datafile's first file is an object that loads",
+         .sceneLines = {"LoadObjectLayer 1 Objects/box.lwo "},
+         .boxCopies = {"A.lwo"},
+         .strict = true,
+         .plainPasses = true,
+         .expected =
+             {"SHOW.LWS:+1: LoadObjectLayer names no file: the reader takes the first file of the datafile, "
+              "'A.lwo'"}},
         {.what = "an object layer without its layer number",
          .sceneLines = {"LoadObjectLayer box.lwo"},
          .expected =
@@ -280,10 +358,46 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
             EXPECT_NE(std::find(lines.begin(), lines.end(), placed(expected)), lines.end())
                 << "missing: " << placed(expected) << "\nin:\n"
                 << result.out;
-        if (fault.strict) {
-            EXPECT_EQ(check(false).out.find(placed(fault.expected.front())), std::string::npos)
-                << "only --strict reports what the reader passes over";
+        if (fault.sceneExactly) {
+            std::vector<std::string> expectedScene;
+            for (const std::string& expected : fault.expected)
+                if (expected.starts_with("SHOW.LWS:"))
+                    expectedScene.push_back(placed(expected));
+            EXPECT_EQ(sceneFindings(lines), expectedScene) << result.out;
         }
+        if (fault.strict) {
+            const test::RunResult plain = check(false);
+            EXPECT_EQ(plain.out.find(placed(fault.expected.front())), std::string::npos)
+                << "only --strict reports what the reader passes over";
+            if (fault.plainPasses)
+                EXPECT_EQ(plain.exitCode, 0) << plain.out;
+        }
+    }
+}
+
+// Lines the player and its readers take in full, though a stricter eye would frown at them: check
+// --strict must not call them misread.
+TEST_F(ToolCheckTest, LinesThePlayerReadsInFullPassTheStrictCheck) {
+    const Fault cases[] = {
+        {.what = "a time past the largest signed number, which the player reads unsigned, as written",
+         .script = {"LOADINGSTART", "LOAD SHOW.LWS 0", "LOADINGEND", "RESETTIMER",
+                    "PLAY 0 0 0 3000000000 1"}},
+        {.what = "oscillator numbers with more after them, which the reader's scan leaves",
+         .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
+                        "1", "Key 0 0 3", "\"LW_Oscillator\"", "0", "1,", "0.5 ; amplitude", "0", "0", "0",
+                        "0", "10", "}"}},
+    };
+    for (const Fault& fault : cases) {
+        SCOPED_TRACE(fault.what);
+        std::filesystem::remove_all(show_.path());
+        std::filesystem::create_directories(show_.path());
+        writeShow(fault);
+        const test::RunResult result = check(true);
+        EXPECT_EQ(result.exitCode, 0) << result.out;
+        const std::vector<std::string> lines = linesOf(result.out);
+        EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with("SHOW.LWS: ok ");
+        })) << result.out;
     }
 }
 
