@@ -369,8 +369,9 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
             const test::RunResult plain = check(false);
             EXPECT_EQ(plain.out.find(placed(fault.expected.front())), std::string::npos)
                 << "only --strict reports what the reader passes over";
-            if (fault.plainPasses)
+            if (fault.plainPasses) {
                 EXPECT_EQ(plain.exitCode, 0) << plain.out;
+            }
         }
     }
 }
