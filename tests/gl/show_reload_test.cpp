@@ -117,6 +117,8 @@ TEST_F(ShowReloadTest, ABrokenSaveKeepsTheLastGoodBytesUntilAGoodOneComes) {
         {"the image redrawn", "tex.png", png(200), nullptr},
         {"a script loading a missing scene", "SCRIPT.TSS", text("LOAD gone.lws 0\r\n"),
          "line 1: LOAD names gone.lws"},
+        {"a missing scene after a comment and a blank line", "SCRIPT.TSS",
+         text("; title\r\n\r\nLOAD gone.lws 0\r\n"), "line 3: LOAD names gone.lws"},
         {"a script without a line", "SCRIPT.TSS", Bytes{}, "the script has no line"},
         {"the script changed", "SCRIPT.TSS", text("LOAD scene_red.lws 3\r\n"), nullptr},
     };
