@@ -40,33 +40,52 @@ void ShowReload::changed(const std::vector<std::string>& names) {
 }
 
 bool ShowReload::apply(VFS& vfs, const SceneServices& services) {
-    std::vector<std::string> names;
+    std::vector<std::string> pending;
     {
         std::lock_guard lock(waitingMutex_);
-        names.swap(waiting_);
+        pending.swap(waiting_);
     }
     bool imagesReplaced = false;
-    for (const std::string& name : names) {
-        std::vector<std::uint8_t> bytes;
-        std::string why;
-        if (!readFileBytes(folder_ + "/" + name, bytes, std::numeric_limits<std::uint32_t>::max()))
-            why = errno == ENOENT ? "deleted" : std::string("cannot be read: ") + std::strerror(errno);
-        else if (!vfs.replaceBytes(name, bytes))
-            why = "not in the datafile"; // made after the folder was mounted
-        else if (why = tryChangedFile(vfs, name, uses_.scenesUsing(name), services); !why.empty())
-            vfs.replaceBytes(name, bytes); // the last good bytes back
-        if (why.empty()) {
+    std::map<std::string, std::string> refused;
+    // Files saved together may need each other (a scene that places a layer its object gains in
+    // the same save), so a refused one is tried again as long as another of them was taken.
+    for (bool taken = true; taken && !pending.empty();) {
+        taken = false;
+        std::vector<std::string> again;
+        for (const std::string& name : pending) {
+            std::string why = take(vfs, name, services);
+            if (!why.empty()) {
+                refused[name] = std::move(why);
+                again.push_back(name);
+                continue;
+            }
+            taken = true;
             problems_.erase(name);
             imagesReplaced = imagesReplaced || isImageFile(name);
             std::fprintf(stderr, "reload: %s: reloaded\n", name.c_str());
-            continue;
         }
+        pending.swap(again);
+    }
+    for (const std::string& name : pending) {
+        const std::string& why = refused[name];
         std::fprintf(stderr, "reload: %s: %s; the last good version stays\n", name.c_str(), why.c_str());
         problems_[name] = why;
         lastReported_ = name;
     }
     std::fflush(stderr);
     return imagesReplaced;
+}
+
+std::string ShowReload::take(VFS& vfs, const std::string& name, const SceneServices& services) {
+    std::vector<std::uint8_t> bytes;
+    if (!readFileBytes(folder_ + "/" + name, bytes, std::numeric_limits<std::uint32_t>::max()))
+        return errno == ENOENT ? "deleted" : std::string("cannot be read: ") + std::strerror(errno);
+    if (!vfs.replaceBytes(name, bytes))
+        return "not in the datafile"; // made after the folder was mounted
+    std::string why = tryChangedFile(vfs, name, uses_.scenesUsing(name), services);
+    if (!why.empty())
+        vfs.replaceBytes(name, bytes); // the last good bytes back
+    return why;
 }
 
 std::string ShowReload::problem() const {

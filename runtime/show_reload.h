@@ -35,13 +35,18 @@ class ShowReload {
 
     // Demo thread, with no scene loaded: reads every waiting file from the folder and tries it; one
     // that serves replaces what the VFS holds for it, one that does not is put back as it was and
-    // reported. True when an image was replaced: textures decoded from the old bytes must go.
+    // reported. A refused file is tried again once others waiting with it have been taken, so
+    // files that need each other's new version may arrive in any order. True when an image was
+    // replaced: textures decoded from the old bytes must go.
     bool apply(VFS& vfs, const SceneServices& services);
     // Demo thread: the reason the last file reported still does not serve, as "FILE: reason"; empty
     // once every reported file serves again.
     std::string problem() const;
 
   private:
+    // Reads the file and puts it in the VFS if it serves; "" then, else why not (the VFS unchanged).
+    std::string take(VFS& vfs, const std::string& name, const SceneServices& services);
+
     FileWatch watch_;
     std::string folder_;
     FileUseRecord uses_;

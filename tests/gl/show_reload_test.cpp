@@ -5,6 +5,7 @@
 
 #include "actors/actor_factory.h"
 #include "datafile/vfs.h"
+#include "lightwave/lwo_writer.h"
 #include "lightwave/lws_reader.h"
 #include "lightwave/lws_writer.h"
 #include "platform/offscreen_context.h"
@@ -31,9 +32,9 @@ Bytes text(std::string_view s) {
     return Bytes(s.begin(), s.end());
 }
 
-Bytes sceneOf(const char* object) {
+Bytes sceneOf(const char* object, int layer = 1) {
     LwsWriter scene;
-    scene.objectLayer(1, std::string("Objects/") + object);
+    scene.objectLayer(layer, std::string("Objects/") + object);
     scene.camera("Camera").motionHeader("CameraMotion", 6).channel(2, {lws::Key{-5.0f}});
     return scene.bytes();
 }
@@ -44,6 +45,22 @@ Bytes png(std::uint8_t red) {
     Bytes file;
     EXPECT_TRUE(writeImageFile(picture, ImageFileType::Png, StoredPixels::Rgb24, file));
     return file;
+}
+
+// A triangle in each of two layers.
+Bytes twoLayerObject() {
+    lwo::SurfaceDesc paint;
+    paint.name = "Paint";
+    paint.values = {{"DIFF", 1.0f, 0}};
+    LwoWriter writer;
+    writer.tags({"Paint"});
+    for (std::uint16_t layer = 0; layer < 2; ++layer)
+        writer.layer(layer)
+            .points({{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}})
+            .triangles({{0, 1, 2}})
+            .polygonTags({{0, 0}});
+    writer.surface(paint);
+    return writer.finish();
 }
 
 Bytes truncated(Bytes bytes, std::size_t size) {
@@ -144,6 +161,19 @@ TEST_F(ShowReloadTest, ABrokenSaveKeepsTheLastGoodBytesUntilAGoodOneComes) {
             << save.what;
     }
     EXPECT_EQ(reload.problem(), "") << "every file serves again";
+}
+
+TEST_F(ShowReloadTest, FilesSavedTogetherAreTakenTogetherWhateverTheirOrder) {
+    // A second layer for the object and a scene that places it: the scene is tried first and loads
+    // only with the object saved beside it.
+    dir.write("scene_red.lws", sceneOf("red.lwo", 2));
+    dir.write("red.lwo", twoLayerObject());
+    reload.changed({"scene_red.lws", "red.lwo"});
+    reload.apply(vfs, parts.services);
+
+    EXPECT_EQ(reload.problem(), "");
+    EXPECT_EQ(served("scene_red.lws"), sceneOf("red.lwo", 2));
+    EXPECT_EQ(served("red.lwo"), twoLayerObject());
 }
 
 TEST_F(ShowReloadTest, NothingWaitingChangesNothing) {
