@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace ostrel {
@@ -19,12 +20,24 @@ bool ShowReload::watch(const std::string& folder, std::string& problem) {
 
 bool ShowReload::poll() {
     const std::vector<std::string> touched = watch_.poll();
-    if (touched.empty())
+    // A file saved before the show first opens it is read then with the bytes of the mount, so it is
+    // kept in mind until then. Only the folder's own files are in the datafile.
+    std::copy_if(touched.begin(), touched.end(), std::inserter(notOpenedYet_, notOpenedYet_.end()),
+                 [](const std::string& name) { return name.find('/') == std::string::npos; });
+    const std::size_t opened = uses_.fileCount();
+    if (touched.empty() && opened == openedSeen_)
         return false;
+    openedSeen_ = opened;
     std::vector<std::string> wanted;
     // The script is read at every run; everything else only matters once the show has opened it.
-    std::copy_if(touched.begin(), touched.end(), std::back_inserter(wanted),
-                 [this](const std::string& name) { return isScriptFile(name) || uses_.uses(name); });
+    for (auto name = notOpenedYet_.begin(); name != notOpenedYet_.end();) {
+        if (isScriptFile(*name) || uses_.uses(*name)) {
+            wanted.push_back(*name);
+            name = notOpenedYet_.erase(name);
+        } else {
+            ++name;
+        }
+    }
     if (wanted.empty())
         return false;
     changed(wanted);

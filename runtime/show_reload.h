@@ -10,6 +10,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ class ShowReload {
     FileUseRecord& uses() { return uses_; }
 
     // Main thread, between events: true when files the show uses have changed and wait for apply,
-    // so the running script run should end for one to the same show time.
+    // so the running script run should end for one to the same show time. A file changed before the
+    // show first opened it counts once the show has opened it.
     bool poll();
     // Queues files (relative to the folder) as changed; poll does it for what the watch reports.
     void changed(const std::vector<std::string>& names);
@@ -50,6 +52,8 @@ class ShowReload {
     FileWatch watch_;
     std::string folder_;
     FileUseRecord uses_;
+    std::set<std::string> notOpenedYet_; // main thread: changed files the show has not opened
+    std::size_t openedSeen_ = 0;         // main thread: the record's file count at the last look
     mutable std::mutex waitingMutex_;
     std::vector<std::string> waiting_;
     std::map<std::string, std::string> problems_; // demo thread: file, reason

@@ -18,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ostrel {
@@ -74,6 +76,7 @@ struct ShowReloadTest : ::testing::Test {
         dir.write("red.lwo", test::plateObject({1, 0, 0}));
         dir.write("scene_red.lws", sceneOf("red.lwo"));
         dir.write("tex.png", png(0));
+        dir.write("later.png", png(0)); // opened by nothing yet
         dir.write("SCRIPT.TSS", text("LOAD scene_red.lws 0\r\n"));
         ASSERT_TRUE(vfs.Mount(SourceKind::Directory, dir.path().string()));
         std::string problem;
@@ -95,6 +98,14 @@ struct ShowReloadTest : ::testing::Test {
     Bytes served(const std::string& name) const {
         const VfsFile* file = vfs.Find(name);
         return file == nullptr ? Bytes{} : Bytes(file->bytes().begin(), file->bytes().end());
+    }
+
+    // What the watch hands over once the folder has been quiet for its time: the first poll reads
+    // the events, the second comes after the quiet time.
+    bool pollSettled() {
+        reload.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return reload.poll();
     }
 
     OffscreenContext gl;
@@ -174,6 +185,16 @@ TEST_F(ShowReloadTest, FilesSavedTogetherAreTakenTogetherWhateverTheirOrder) {
     EXPECT_EQ(reload.problem(), "");
     EXPECT_EQ(served("scene_red.lws"), sceneOf("red.lwo", 2));
     EXPECT_EQ(served("red.lwo"), twoLayerObject());
+}
+
+TEST_F(ShowReloadTest, AFileSavedBeforeTheShowFirstOpensItIsReloadedOnceItDoes) {
+    dir.write("later.png", png(200));
+    EXPECT_FALSE(pollSettled()) << "the show has not opened the file yet";
+    vfs.Find("later.png"); // as a later LOADINGEND does, with the bytes of the mount
+    EXPECT_TRUE(reload.poll());
+    reload.apply(vfs, parts.services);
+    EXPECT_EQ(served("later.png"), png(200));
+    EXPECT_FALSE(reload.poll()) << "asked for once";
 }
 
 TEST_F(ShowReloadTest, NothingWaitingChangesNothing) {
