@@ -148,6 +148,8 @@ TEST_F(ShowReloadTest, ABrokenSaveKeepsTheLastGoodBytesUntilAGoodOneComes) {
         {"a missing scene after a comment and a blank line", "SCRIPT.TSS",
          text("; title\r\n\r\nLOAD gone.lws 0\r\n"), "line 3: LOAD names gone.lws"},
         {"a script without a line", "SCRIPT.TSS", Bytes{}, "the script has no line"},
+        {"a script saved with LF line ends", "SCRIPT.TSS", text("LOAD scene_red.lws 0\nRESETTIMER\n"),
+         "no line ends in CR LF"},
         {"the script changed", "SCRIPT.TSS", text("LOAD scene_red.lws 3\r\n"), nullptr},
     };
     for (const Save& save : saves) {
