@@ -91,8 +91,19 @@ bool ShowReload::apply(VFS& vfs, const SceneServices& services) {
 
 std::string ShowReload::take(VFS& vfs, const std::string& name, const SceneServices& services) {
     std::vector<std::uint8_t> bytes;
-    if (!readFileBytes(folder_ + "/" + name, bytes, std::numeric_limits<std::uint32_t>::max()))
-        return errno == ENOENT ? "deleted" : std::string("cannot be read: ") + std::strerror(errno);
+    if (!readFileBytes(folder_ + "/" + name, bytes, std::numeric_limits<std::uint32_t>::max())) {
+        // What the reader refuses to open says more than the error's own text.
+        switch (errno) {
+        case ENOENT:
+            return "deleted";
+        case EISDIR:
+            return "is a folder";
+        case EINVAL:
+            return "is no regular file (a FIFO, a device or a socket)";
+        default:
+            return std::string("cannot be read: ") + std::strerror(errno);
+        }
+    }
     if (!vfs.replaceBytes(name, bytes))
         return "not in the datafile"; // made after the folder was mounted
     std::string why = tryChangedFile(vfs, name, uses_.scenesUsing(name), services);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -197,6 +199,31 @@ TEST_F(ShowReloadTest, AFileSavedBeforeTheShowFirstOpensItIsReloadedOnceItDoes) 
     reload.apply(vfs, parts.services);
     EXPECT_EQ(served("later.png"), png(200));
     EXPECT_FALSE(reload.poll()) << "asked for once";
+}
+
+TEST_F(ShowReloadTest, AFileReplacedByWhatIsNoFileIsRefusedWithoutBeingRead) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        void (*replace)(const fs::path& file);
+        const char* refusal;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "red.lwo: is no regular file"},
+        {"a link to a device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+         "red.lwo: is no regular file"},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }, "red.lwo: is a folder"},
+    };
+    const Bytes before = served("red.lwo");
+    for (const auto& c : cases) {
+        const fs::path file = dir.path() / "red.lwo";
+        fs::remove_all(file);
+        c.replace(file);
+        reload.changed({"red.lwo"});
+        reload.apply(vfs, parts.services);
+        EXPECT_EQ(served("red.lwo"), before) << c.what;
+        EXPECT_EQ(reload.problem().rfind(c.refusal, 0), 0u) << c.what << ": " << reload.problem();
+    }
 }
 
 TEST_F(ShowReloadTest, NothingWaitingChangesNothing) {
