@@ -20,6 +20,11 @@ bool FileUseRecord::uses(std::string_view file) const {
     return users_.find(file) != users_.end();
 }
 
+std::size_t FileUseRecord::fileCount() const {
+    std::lock_guard lock(mutex_);
+    return users_.size();
+}
+
 std::vector<std::string> FileUseRecord::scenesUsing(std::string_view file) const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> scenes;

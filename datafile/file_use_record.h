@@ -21,6 +21,8 @@ class FileUseRecord {
     void loadingScene(std::string_view scene);
 
     bool uses(std::string_view file) const;
+    // How many files have been opened: it grows whenever a file is opened for the first time.
+    std::size_t fileCount() const;
     // The scenes that opened the file, each once, in name order.
     std::vector<std::string> scenesUsing(std::string_view file) const;
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 namespace ostrel {
@@ -88,22 +89,40 @@ std::string tryScene(const VFS& vfs, const std::string& changed, const std::stri
     return why;
 }
 
+bool endsAnyLineInCrLf(std::span<const std::uint8_t> text) {
+    for (std::size_t at = 1; at < text.size(); ++at) {
+        if (text[at - 1] == '\r' && text[at] == '\n')
+            return true;
+    }
+    return false;
+}
+
 std::string tryScript(const VFS& vfs, const VfsFile& script) {
-    int lines = 0;
+    const std::span<const std::uint8_t> text = script.bytes();
+    // Saved by an editor that writes LF alone, the script is one long line: the run would end
+    // after its first command, and with it the show.
+    if (std::find(text.begin(), text.end(), std::uint8_t{'\n'}) != text.end() && !endsAnyLineInCrLf(text))
+        return "no line ends in CR LF: the player would read the whole script as one line";
+    // Numbered as the runner and the overlay number them: blank lines are skipped but count.
+    const auto* counted = reinterpret_cast<const char*>(text.data());
+    int number = 1;
+    bool anyLine = false;
     std::string why;
-    forEachScriptLine(script.bytes(), [&](std::string_view line) {
-        ++lines;
+    forEachScriptLine(text, [&](std::string_view line) {
+        number += static_cast<int>(std::count(counted, line.data(), '\n'));
+        counted = line.data();
+        anyLine = true;
         LineScanner scanner(line);
         if (scanner.word() != "LOAD")
             return true;
         const auto scene = scanner.word();
         if (scene && vfs.Find(*scene) != nullptr)
             return true;
-        why = "line " + std::to_string(lines) + ": LOAD names " + scene.value_or("no scene") +
+        why = "line " + std::to_string(number) + ": LOAD names " + scene.value_or("no scene") +
               ", which the folder does not hold";
         return false;
     });
-    if (why.empty() && lines == 0)
+    if (why.empty() && !anyLine)
         return "the script has no line";
     return why;
 }

@@ -2,8 +2,8 @@
 // show: tried with the bytes the VFS now holds for it, before a run of the show depends on them.
 // A scene, object or point cache is tried by loading every scene that opened it as LOAD loads it
 // (which needs the demo thread's OpenGL context: objects reserve display lists); an image by
-// decoding it; the script by reading its lines and finding the scene each LOAD names. Other files
-// (music, samples) are not tried.
+// decoding it; the script by its line ends (CR LF) and by finding the scene each LOAD names. Other
+// files (music, samples) are not tried.
 #pragma once
 
 #include <string>

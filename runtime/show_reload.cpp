@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace ostrel {
@@ -19,12 +20,24 @@ bool ShowReload::watch(const std::string& folder, std::string& problem) {
 
 bool ShowReload::poll() {
     const std::vector<std::string> touched = watch_.poll();
-    if (touched.empty())
+    // A file saved before the show first opens it is read then with the bytes of the mount, so it is
+    // kept in mind until then. Only the folder's own files are in the datafile.
+    std::copy_if(touched.begin(), touched.end(), std::inserter(notOpenedYet_, notOpenedYet_.end()),
+                 [](const std::string& name) { return name.find('/') == std::string::npos; });
+    const std::size_t opened = uses_.fileCount();
+    if (touched.empty() && opened == openedSeen_)
         return false;
+    openedSeen_ = opened;
     std::vector<std::string> wanted;
     // The script is read at every run; everything else only matters once the show has opened it.
-    std::copy_if(touched.begin(), touched.end(), std::back_inserter(wanted),
-                 [this](const std::string& name) { return isScriptFile(name) || uses_.uses(name); });
+    for (auto name = notOpenedYet_.begin(); name != notOpenedYet_.end();) {
+        if (isScriptFile(*name) || uses_.uses(*name)) {
+            wanted.push_back(*name);
+            name = notOpenedYet_.erase(name);
+        } else {
+            ++name;
+        }
+    }
     if (wanted.empty())
         return false;
     changed(wanted);
@@ -40,33 +53,63 @@ void ShowReload::changed(const std::vector<std::string>& names) {
 }
 
 bool ShowReload::apply(VFS& vfs, const SceneServices& services) {
-    std::vector<std::string> names;
+    std::vector<std::string> pending;
     {
         std::lock_guard lock(waitingMutex_);
-        names.swap(waiting_);
+        pending.swap(waiting_);
     }
     bool imagesReplaced = false;
-    for (const std::string& name : names) {
-        std::vector<std::uint8_t> bytes;
-        std::string why;
-        if (!readFileBytes(folder_ + "/" + name, bytes, std::numeric_limits<std::uint32_t>::max()))
-            why = errno == ENOENT ? "deleted" : std::string("cannot be read: ") + std::strerror(errno);
-        else if (!vfs.replaceBytes(name, bytes))
-            why = "not in the datafile"; // made after the folder was mounted
-        else if (why = tryChangedFile(vfs, name, uses_.scenesUsing(name), services); !why.empty())
-            vfs.replaceBytes(name, bytes); // the last good bytes back
-        if (why.empty()) {
+    std::map<std::string, std::string> refused;
+    // Files saved together may need each other (a scene that places a layer its object gains in
+    // the same save), so a refused one is tried again as long as another of them was taken.
+    for (bool taken = true; taken && !pending.empty();) {
+        taken = false;
+        std::vector<std::string> again;
+        for (const std::string& name : pending) {
+            std::string why = take(vfs, name, services);
+            if (!why.empty()) {
+                refused[name] = std::move(why);
+                again.push_back(name);
+                continue;
+            }
+            taken = true;
             problems_.erase(name);
             imagesReplaced = imagesReplaced || isImageFile(name);
             std::fprintf(stderr, "reload: %s: reloaded\n", name.c_str());
-            continue;
         }
+        pending.swap(again);
+    }
+    for (const std::string& name : pending) {
+        const std::string& why = refused[name];
         std::fprintf(stderr, "reload: %s: %s; the last good version stays\n", name.c_str(), why.c_str());
         problems_[name] = why;
         lastReported_ = name;
     }
     std::fflush(stderr);
     return imagesReplaced;
+}
+
+std::string ShowReload::take(VFS& vfs, const std::string& name, const SceneServices& services) {
+    std::vector<std::uint8_t> bytes;
+    if (!readFileBytes(folder_ + "/" + name, bytes, std::numeric_limits<std::uint32_t>::max())) {
+        // What the reader refuses to open says more than the error's own text.
+        switch (errno) {
+        case ENOENT:
+            return "deleted";
+        case EISDIR:
+            return "is a folder";
+        case EINVAL:
+            return "is no regular file (a FIFO, a device or a socket)";
+        default:
+            return std::string("cannot be read: ") + std::strerror(errno);
+        }
+    }
+    if (!vfs.replaceBytes(name, bytes))
+        return "not in the datafile"; // made after the folder was mounted
+    std::string why = tryChangedFile(vfs, name, uses_.scenesUsing(name), services);
+    if (!why.empty())
+        vfs.replaceBytes(name, bytes); // the last good bytes back
+    return why;
 }
 
 std::string ShowReload::problem() const {

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,23 +29,31 @@ class ShowReload {
     FileUseRecord& uses() { return uses_; }
 
     // Main thread, between events: true when files the show uses have changed and wait for apply,
-    // so the running script run should end for one to the same show time.
+    // so the running script run should end for one to the same show time. A file changed before the
+    // show first opened it counts once the show has opened it.
     bool poll();
     // Queues files (relative to the folder) as changed; poll does it for what the watch reports.
     void changed(const std::vector<std::string>& names);
 
     // Demo thread, with no scene loaded: reads every waiting file from the folder and tries it; one
     // that serves replaces what the VFS holds for it, one that does not is put back as it was and
-    // reported. True when an image was replaced: textures decoded from the old bytes must go.
+    // reported. A refused file is tried again once others waiting with it have been taken, so
+    // files that need each other's new version may arrive in any order. True when an image was
+    // replaced: textures decoded from the old bytes must go.
     bool apply(VFS& vfs, const SceneServices& services);
     // Demo thread: the reason the last file reported still does not serve, as "FILE: reason"; empty
     // once every reported file serves again.
     std::string problem() const;
 
   private:
+    // Reads the file and puts it in the VFS if it serves; "" then, else why not (the VFS unchanged).
+    std::string take(VFS& vfs, const std::string& name, const SceneServices& services);
+
     FileWatch watch_;
     std::string folder_;
     FileUseRecord uses_;
+    std::set<std::string> notOpenedYet_; // main thread: changed files the show has not opened
+    std::size_t openedSeen_ = 0;         // main thread: the record's file count at the last look
     mutable std::mutex waitingMutex_;
     std::vector<std::string> waiting_;
     std::map<std::string, std::string> problems_; // demo thread: file, reason

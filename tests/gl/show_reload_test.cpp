@@ -5,6 +5,7 @@
 
 #include "actors/actor_factory.h"
 #include "datafile/vfs.h"
+#include "lightwave/lwo_writer.h"
 #include "lightwave/lws_reader.h"
 #include "lightwave/lws_writer.h"
 #include "platform/offscreen_context.h"
@@ -17,9 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ostrel {
@@ -31,9 +36,9 @@ Bytes text(std::string_view s) {
     return Bytes(s.begin(), s.end());
 }
 
-Bytes sceneOf(const char* object) {
+Bytes sceneOf(const char* object, int layer = 1) {
     LwsWriter scene;
-    scene.objectLayer(1, std::string("Objects/") + object);
+    scene.objectLayer(layer, std::string("Objects/") + object);
     scene.camera("Camera").motionHeader("CameraMotion", 6).channel(2, {lws::Key{-5.0f}});
     return scene.bytes();
 }
@@ -44,6 +49,22 @@ Bytes png(std::uint8_t red) {
     Bytes file;
     EXPECT_TRUE(writeImageFile(picture, ImageFileType::Png, StoredPixels::Rgb24, file));
     return file;
+}
+
+// A triangle in each of two layers.
+Bytes twoLayerObject() {
+    lwo::SurfaceDesc paint;
+    paint.name = "Paint";
+    paint.values = {{"DIFF", 1.0f, 0}};
+    LwoWriter writer;
+    writer.tags({"Paint"});
+    for (std::uint16_t layer = 0; layer < 2; ++layer)
+        writer.layer(layer)
+            .points({{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}})
+            .triangles({{0, 1, 2}})
+            .polygonTags({{0, 0}});
+    writer.surface(paint);
+    return writer.finish();
 }
 
 Bytes truncated(Bytes bytes, std::size_t size) {
@@ -57,6 +78,7 @@ struct ShowReloadTest : ::testing::Test {
         dir.write("red.lwo", test::plateObject({1, 0, 0}));
         dir.write("scene_red.lws", sceneOf("red.lwo"));
         dir.write("tex.png", png(0));
+        dir.write("later.png", png(0)); // opened by nothing yet
         dir.write("SCRIPT.TSS", text("LOAD scene_red.lws 0\r\n"));
         ASSERT_TRUE(vfs.Mount(SourceKind::Directory, dir.path().string()));
         std::string problem;
@@ -78,6 +100,14 @@ struct ShowReloadTest : ::testing::Test {
     Bytes served(const std::string& name) const {
         const VfsFile* file = vfs.Find(name);
         return file == nullptr ? Bytes{} : Bytes(file->bytes().begin(), file->bytes().end());
+    }
+
+    // What the watch hands over once the folder has been quiet for its time: the first poll reads
+    // the events, the second comes after the quiet time.
+    bool pollSettled() {
+        reload.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return reload.poll();
     }
 
     OffscreenContext gl;
@@ -117,7 +147,11 @@ TEST_F(ShowReloadTest, ABrokenSaveKeepsTheLastGoodBytesUntilAGoodOneComes) {
         {"the image redrawn", "tex.png", png(200), nullptr},
         {"a script loading a missing scene", "SCRIPT.TSS", text("LOAD gone.lws 0\r\n"),
          "line 1: LOAD names gone.lws"},
+        {"a missing scene after a comment and a blank line", "SCRIPT.TSS",
+         text("; title\r\n\r\nLOAD gone.lws 0\r\n"), "line 3: LOAD names gone.lws"},
         {"a script without a line", "SCRIPT.TSS", Bytes{}, "the script has no line"},
+        {"a script saved with LF line ends", "SCRIPT.TSS", text("LOAD scene_red.lws 0\nRESETTIMER\n"),
+         "no line ends in CR LF"},
         {"the script changed", "SCRIPT.TSS", text("LOAD scene_red.lws 3\r\n"), nullptr},
     };
     for (const Save& save : saves) {
@@ -142,6 +176,54 @@ TEST_F(ShowReloadTest, ABrokenSaveKeepsTheLastGoodBytesUntilAGoodOneComes) {
             << save.what;
     }
     EXPECT_EQ(reload.problem(), "") << "every file serves again";
+}
+
+TEST_F(ShowReloadTest, FilesSavedTogetherAreTakenTogetherWhateverTheirOrder) {
+    // A second layer for the object and a scene that places it: the scene is tried first and loads
+    // only with the object saved beside it.
+    dir.write("scene_red.lws", sceneOf("red.lwo", 2));
+    dir.write("red.lwo", twoLayerObject());
+    reload.changed({"scene_red.lws", "red.lwo"});
+    reload.apply(vfs, parts.services);
+
+    EXPECT_EQ(reload.problem(), "");
+    EXPECT_EQ(served("scene_red.lws"), sceneOf("red.lwo", 2));
+    EXPECT_EQ(served("red.lwo"), twoLayerObject());
+}
+
+TEST_F(ShowReloadTest, AFileSavedBeforeTheShowFirstOpensItIsReloadedOnceItDoes) {
+    dir.write("later.png", png(200));
+    EXPECT_FALSE(pollSettled()) << "the show has not opened the file yet";
+    vfs.Find("later.png"); // as a later LOADINGEND does, with the bytes of the mount
+    EXPECT_TRUE(reload.poll());
+    reload.apply(vfs, parts.services);
+    EXPECT_EQ(served("later.png"), png(200));
+    EXPECT_FALSE(reload.poll()) << "asked for once";
+}
+
+TEST_F(ShowReloadTest, AFileReplacedByWhatIsNoFileIsRefusedWithoutBeingRead) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        void (*replace)(const fs::path& file);
+        const char* refusal;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "red.lwo: is no regular file"},
+        {"a link to a device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+         "red.lwo: is no regular file"},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }, "red.lwo: is a folder"},
+    };
+    const Bytes before = served("red.lwo");
+    for (const auto& c : cases) {
+        const fs::path file = dir.path() / "red.lwo";
+        fs::remove_all(file);
+        c.replace(file);
+        reload.changed({"red.lwo"});
+        reload.apply(vfs, parts.services);
+        EXPECT_EQ(served("red.lwo"), before) << c.what;
+        EXPECT_EQ(reload.problem().rfind(c.refusal, 0), 0u) << c.what << ": " << reload.problem();
+    }
 }
 
 TEST_F(ShowReloadTest, NothingWaitingChangesNothing) {
