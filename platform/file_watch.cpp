@@ -55,10 +55,14 @@ bool FileWatch::open(const std::string& folder, std::string& problem) {
 void FileWatch::walk(bool noteFiles) {
     namespace fs = std::filesystem;
     std::error_code error;
-    // A link is not followed: a folder linked from inside itself would never end.
-    for (fs::recursive_directory_iterator it(root_, error), end; !error && it != end; it.increment(error)) {
+    // A link is not followed: a folder linked from inside itself would never end. A folder that may
+    // not be read is passed over rather than ending the walk, and a linked file keeps its own name in
+    // the folder, the name the show knows it by.
+    constexpr auto kOptions = fs::directory_options::skip_permission_denied;
+    for (fs::recursive_directory_iterator it(root_, kOptions, error), end; !error && it != end;
+         it.increment(error)) {
         std::error_code ignored;
-        const std::string relative = fs::relative(it->path(), root_, ignored).generic_string();
+        const std::string relative = it->path().lexically_relative(root_).generic_string();
         if (it->is_directory(ignored) && !it->is_symlink(ignored))
             addFolder(relative);
         else if (noteFiles && !relative.empty())

@@ -105,6 +105,11 @@ TEST_F(WatchTest, WhenTheKernelDropsEventsEveryFileCountsAsChanged) {
     std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> limit;
     if (limit <= 0 || limit > 200000)
         GTEST_SKIP() << "the kernel's event queue holds " << limit << " events";
+    // A file linked from outside is known by its name in the folder.
+    test::TempDir outside;
+    outside.write("picture.png", kBytes);
+    std::filesystem::create_symlink(outside.path() / "picture.png", dir.path() / "linked.png");
+    EXPECT_EQ(settled(), Names{"linked.png"});
     // Two files saved in turn: the kernel merges only an event equal to the one queued last.
     for (int i = 0; i <= limit; ++i)
         dir.write(i % 2 == 0 ? "flood/a.lws" : "flood/b.lws", kBytes);
@@ -112,7 +117,7 @@ TEST_F(WatchTest, WhenTheKernelDropsEventsEveryFileCountsAsChanged) {
     dir.write("kept.lwo", kBytes);
     std::filesystem::create_directories(dir.path() / "late");
     dir.write("late/scene.lws", kBytes);
-    EXPECT_EQ(settled(), (Names{"flood/a.lws", "flood/b.lws", "kept.lwo", "late/scene.lws"}));
+    EXPECT_EQ(settled(), (Names{"flood/a.lws", "flood/b.lws", "kept.lwo", "late/scene.lws", "linked.png"}));
     dir.write("late/scene.lws", kBytes);
     EXPECT_EQ(settled(), Names{"late/scene.lws"}) << "the folder made while events were lost is watched";
 }
