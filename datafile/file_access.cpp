@@ -73,8 +73,10 @@ bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, st
         }
         bytes.resize(before + (got > 0 ? static_cast<std::size_t>(got) : 0));
         if (got < 0 || bytes.size() > maxBytes) {
+            const int error = got < 0 ? errno : EFBIG;
             bytes.clear();
             bytes.shrink_to_fit();
+            errno = error;
             return false;
         }
         if (got == 0)

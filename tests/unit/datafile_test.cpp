@@ -590,6 +590,9 @@ TEST(FileAccess, SpecialFilesAreToldFromFilesFoldersAndMissingPaths) {
     EXPECT_EQ(errno, EINVAL);
     EXPECT_FALSE(readFileBytes(dir.path().string(), bytes));
     EXPECT_EQ(errno, EISDIR);
+    errno = ENOENT; // left over from an earlier call, which must not become the reason
+    EXPECT_FALSE(readFileBytes(dir.file("file"), bytes, 0));
+    EXPECT_EQ(errno, EFBIG);
     ASSERT_TRUE(readFileBytes(dir.file("link"), bytes));
     EXPECT_EQ(bytes, bytesOf("x"));
 }
