@@ -49,6 +49,12 @@ class PreviewController {
     // start again), the frame to seek to then being jumpFrame. False when the show really ends.
     bool takeJump(double showSeconds);
     std::uint64_t jumpFrame() const { return jumpFrame_.load(); }
+    // Before the show runs: it starts with a seek to frame (--from), which the keys count from, as
+    // from a jump, until it has landed.
+    void startingAt(std::uint64_t frame) {
+        jumpFrame_.store(frame);
+        jumping_.store(true);
+    }
     // Demo thread: the jump's frame is on the screen, or there was nothing to seek.
     void jumpLanded() { jumping_.store(false); }
 

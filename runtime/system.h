@@ -100,7 +100,10 @@ class System {
     // Before Run: the show starts at seconds of show time, as a capture at its default rate counts
     // them, after the loading screen (a seek to the capture's frame there).
     void startAt(double seconds) {
-        seekTo(preview_.stepFrameAt(seconds), PreviewController::kStepRate, true);
+        const std::uint64_t frame = preview_.stepFrameAt(seconds);
+        seekTo(frame, PreviewController::kStepRate, true);
+        if (seeking())
+            preview_.startingAt(frame);
     }
     bool seeking() const { return seekEnd_ != 0; }
     // False while the frame being made will not be looked at: a capture's frames before its first
