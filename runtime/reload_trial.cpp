@@ -89,28 +89,17 @@ std::string tryScene(const VFS& vfs, const std::string& changed, const std::stri
     return why;
 }
 
-bool endsAnyLineInCrLf(std::span<const std::uint8_t> text) {
-    for (std::size_t at = 1; at < text.size(); ++at) {
-        if (text[at - 1] == '\r' && text[at] == '\n')
-            return true;
-    }
-    return false;
-}
-
 std::string tryScript(const VFS& vfs, const VfsFile& script) {
     const std::span<const std::uint8_t> text = script.bytes();
+    const std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
     // Saved by an editor that writes LF alone, the script is one long line: the run would end
     // after its first command, and with it the show.
-    if (std::find(text.begin(), text.end(), std::uint8_t{'\n'}) != text.end() && !endsAnyLineInCrLf(text))
+    if (chars.find('\n') != std::string_view::npos && chars.find("\r\n") == std::string_view::npos)
         return "no line ends in CR LF: the player would read the whole script as one line";
-    // Numbered as the runner and the overlay number them: blank lines are skipped but count.
-    const auto* counted = reinterpret_cast<const char*>(text.data());
-    int number = 1;
     bool anyLine = false;
     std::string why;
-    forEachScriptLine(text, [&](std::string_view line) {
-        number += static_cast<int>(std::count(counted, line.data(), '\n'));
-        counted = line.data();
+    // Numbered as the runner and the overlay number them.
+    forEachNumberedScriptLine(text, [&](int number, std::string_view line) {
         anyLine = true;
         LineScanner scanner(line);
         if (scanner.word() != "LOAD")

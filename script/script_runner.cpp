@@ -28,6 +28,17 @@ bool forEachScriptLine(std::span<const std::uint8_t> text,
     return true;
 }
 
+bool forEachNumberedScriptLine(std::span<const std::uint8_t> text,
+                               const std::function<bool(int number, std::string_view line)>& visit) {
+    const auto* counted = reinterpret_cast<const char*>(text.data());
+    int number = 1;
+    return forEachScriptLine(text, [&](std::string_view line) {
+        number += static_cast<int>(std::count(counted, line.data(), '\n'));
+        counted = line.data();
+        return visit(number, line);
+    });
+}
+
 bool runScriptLine(ScriptContext& context, std::string_view line, std::span<const ScriptCommand> commands) {
     LineScanner scanner(line);
     const auto keyword = scanner.word();
@@ -49,11 +60,7 @@ bool RunScript(ScriptContext& context, std::string_view fileName, std::span<cons
     // A private copy: commands may release the datafile image while the script runs.
     const std::vector<std::uint8_t> text(file->data.begin(), file->data.begin() + file->size);
     const std::string name = file->name;
-    const auto* counted = reinterpret_cast<const char*>(text.data());
-    int number = 1;
-    return forEachScriptLine(text, [&](std::string_view line) {
-        number += static_cast<int>(std::count(counted, line.data(), '\n'));
-        counted = line.data();
+    return forEachNumberedScriptLine(text, [&](int number, std::string_view line) {
         if (context.host != nullptr)
             context.host->runningLine(number, line);
         // The preview's jump runs the script again from its top: nothing after this line is wanted.

@@ -18,6 +18,9 @@ constexpr std::size_t kMaxScriptLine = 255;
 // CR LF ends a line; the last line needs none. Stops when visit returns false, and then returns false.
 bool forEachScriptLine(std::span<const std::uint8_t> text,
                        const std::function<bool(std::string_view line)>& visit);
+// The same, with each line's number as an editor counts lines (from 1; blank lines count too).
+bool forEachNumberedScriptLine(std::span<const std::uint8_t> text,
+                               const std::function<bool(int number, std::string_view line)>& visit);
 
 // Runs one line: finds its keyword (case-sensitive) in the table and calls the command. Lines
 // without a word or with an unknown keyword do nothing and succeed.
