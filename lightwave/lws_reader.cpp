@@ -22,6 +22,10 @@ constexpr std::uint64_t kSpareKeys = 4096;
 
 } // namespace
 
+std::uint64_t lwsKeyAllowance(std::size_t fileBytes) {
+    return kSpareKeys + (fileBytes - std::min(fileBytes, kHeaderSize)) / 5;
+}
+
 const LwsSceneReader::KeywordHandler LwsSceneReader::kHandlers[] = {
     {"PreviewFirstFrame", &LwsSceneReader::PreviewFirstFrame},
     {"PreviewLastFrame", &LwsSceneReader::PreviewLastFrame},
@@ -88,7 +92,7 @@ bool LwsSceneReader::run(const VfsFile& file) {
     }
     const std::size_t skip = std::min(bytes.size(), kHeaderSize);
     text_ = std::string_view(reinterpret_cast<const char*>(bytes.data()) + skip, bytes.size() - skip);
-    keyBudget_ = kSpareKeys + text_.size() / 5;
+    keyBudget_ = lwsKeyAllowance(bytes.size());
 
     while (parsePos_ < text_.size()) {
         const std::size_t end = text_.find("\r\n", parsePos_);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace ostrel {
@@ -21,6 +22,10 @@ struct Object;
 // Makes the null Object of an "AddNullObject" line, with whatever it carries; null when the scene
 // could not make the Object. The engine's is CreateActor (actors/actor_factory.h).
 using NullFactory = Object* (*)(std::string_view line, const VFS& vfs, Scene& scene);
+
+// The keys a scene file of fileBytes bytes may declare across all its envelopes: the reader refuses
+// a key count beyond what is left of them.
+std::uint64_t lwsKeyAllowance(std::size_t fileBytes);
 
 class LwsReader {
   public:

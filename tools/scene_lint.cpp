@@ -1,6 +1,7 @@
 #include "tools/scene_lint.h"
 
 #include "datafile/vfs_file.h"
+#include "lightwave/lws_reader.h"
 #include "scene/lws_scanner.h"
 #include "tools/lws_fields.h"
 #include "tools/scene_linter.h"
@@ -15,9 +16,6 @@ namespace lint {
 namespace {
 
 constexpr std::size_t kHeaderLines = 2; // "LWSC" and the version, each ending in CR LF
-constexpr std::size_t kHeaderBytes = 9; // what the reader skips, whatever the bytes are
-// The reader's allowance of keys: this many beyond one per five bytes of the text after the header.
-constexpr std::uint64_t kSpareKeys = 4096;
 constexpr int kEngineRate = 30;
 
 // The fields the reader's scan takes from a line, as lws_fields.h describes them.
@@ -166,7 +164,7 @@ void SceneLinter::run(std::string_view original) {
              !lineWords(original.substr(lastEnd + 2)).empty())
         report(text.lines, "the last line does not end in CR LF: the reader does not read it");
 
-    keyBudget_ = kSpareKeys + (original.size() - std::min(original.size(), kHeaderBytes)) / 5;
+    keyBudget_ = lwsKeyAllowance(original.size());
     // A last line without its CR LF is reported above and never read; lines that end otherwise are
     // checked as fix would leave them, which ends the last one too.
     const bool lastLineRead = text.otherEnds > 0 || !text.openLastLine;
