@@ -11,11 +11,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/deps.sh
-suites=(unit_runtime unit_sound unit_music unit_actors unit_datafile)
-[[ -f build-tsan/build.ninja ]] || CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=thread -DOSTREL_BENCH=OFF
-# The suites, and everything the end-to-end scripts run.
-cmake --build build-tsan -j "$(nproc)" --target "${suites[@]}" e2e_programs
+[[ -f build-tsan/build.ninja ]] || cmake --preset thread-sanitize >/dev/null
+# The suites marked THREADS in tests/unit, and everything the end-to-end scripts run.
+cmake --build --preset thread-sanitize -j "$(nproc)"
+mapfile -t suites <build-tsan/threads_suites.txt
 
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
@@ -25,10 +24,22 @@ trap 'rm -rf "$reports"' EXIT
 # end-to-end runs time how fast the player ends.
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:log_path=$reports/tsan:second_deadlock_stack=1:handle_sigfpe=0:atexit_sleep_ms=0"
 failed=0
-for suite in "${suites[@]}"; do
-    echo "ThreadSanitizer: $suite"
-    "build-tsan/tests/unit/$suite" --gtest_brief=1 || failed=1
-done
+# One process per suite, as many at once as there are cores; each one's output is shown when it fails.
+run_suite() {
+    local out
+    out=$(mktemp)
+    if "$1" --gtest_brief=1 >"$out" 2>&1; then
+        echo "ThreadSanitizer: $(basename "$1") passed"
+    else
+        cat "$out"
+        echo "ThreadSanitizer: $(basename "$1") FAILED"
+        rm -f "$out"
+        return 1
+    fi
+    rm -f "$out"
+}
+export -f run_suite
+printf '%s\0' "${suites[@]}" | xargs -0 -n 1 -P "$(nproc)" bash -c 'run_suite "$0"' || failed=1
 echo "ThreadSanitizer: end-to-end runs of the player"
 # The player runs several times slower under ThreadSanitizer, and the end-to-end scripts time it
 # (an end within a second of a signal, a WAIT counted into a PLAY): a run that misses a time bound
