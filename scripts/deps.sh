@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/debian-packages.txt that are not installed yet.
+# Installs the Debian packages of scripts/debian-packages.txt that are not installed yet; with
+# --check only names them and fails, installing nothing (for runs without root).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 missing=()
@@ -9,6 +10,11 @@ while read -r package; do
         missing+=("$package")
     fi
 done < "$here/debian-packages.txt"
+if ((${#missing[@]})) && [[ "${1:-}" == --check ]]; then
+    echo "Debian packages missing: ${missing[*]}" >&2
+    echo "install them with: sudo bash scripts/deps.sh" >&2
+    exit 1
+fi
 if ((${#missing[@]})); then
     echo "Installing missing Debian packages: ${missing[*]}"
     sudo_cmd=()

@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: built by cpack from a Release tree of its own (build-deb,
-# kept between runs, so only what changed is built again), checked by lintian and
-# desktop-file-validate, installed with apt-get, its two programs run, two seconds of the installed
-# show played from /tmp under a private Xvfb, then purged, and every file it had installed gone.
-# Needs root (it installs into this machine) and refuses to touch an ostrel installed before.
+# The Debian package as a user gets it: made by cpack (scripts/build-deb.sh, from build-deb unless a
+# package is given), checked by lintian and desktop-file-validate, installed with apt-get, its two
+# programs run, two seconds of the installed show played from /tmp under a private Xvfb, then
+# purged, and every file it had installed gone. Needs root (it installs into this machine) and
+# refuses to touch an ostrel installed before.
+#
+#   bash tests/package/package.sh [--deb FILE]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/xvfb.sh"
-build=${OSTREL_DEB_BUILD:-$root/build-deb}
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+deb=
+case "${1:-}" in
+"") ;;
+--deb) deb=${2:?--deb needs a file} ;;
+*) fail "usage: package.sh [--deb FILE]" ;;
+esac
 [[ $(id -u) -eq 0 ]] || fail "installing the package needs root"
 if dpkg-query -W -f='${Status}' ostrel 2>/dev/null | grep -q 'installed'; then
     fail "an ostrel package is installed already; this test would remove it"
@@ -31,33 +38,11 @@ cleanup() {
 trap cleanup EXIT
 
 started=$(date +%s)
-if [[ ! -f "$build/build.ninja" ]]; then
-    # Debian's own compiler and linker flags (hardening included), less the debug information the
-    # package strips anyway and the folder-named prefix map, so that a checkout elsewhere still
-    # finds its objects in the compiler cache.
-    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-    plain() { dpkg-buildflags --get "$1" | tr ' ' '\n' | grep -v -e '^-g$' -e '^-ffile-prefix-map=' | xargs; }
-    cppflags=$(plain CPPFLAGS)
-    cflags=$(plain CFLAGS)
-    cxxflags=$(plain CXXFLAGS)
-    launcher=()
-    command -v ccache >/dev/null &&
-        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-        -DOSTREL_TESTS=OFF -DOSTREL_BENCH=OFF "${launcher[@]}" \
-        -DCMAKE_C_FLAGS="$cflags $cppflags" -DCMAKE_CXX_FLAGS="$cxxflags $cppflags" \
-        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >"$work/configure.log" ||
-        { cat "$work/configure.log"; fail "configuring $build failed"; }
+if [[ -z "$deb" ]]; then
+    deb=$(bash "$root/scripts/build-deb.sh" | tail -n 1) || fail "making the package failed"
 fi
-# The full release tree competes with whatever else runs here.
-nice -n 10 cmake --build "$build" -j "$(nproc)" || fail "building $build failed"
-rm -f "$build"/ostrel_*.deb
-(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack failed"; }
-debs=("$build"/ostrel_*_amd64.deb)
-[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no single ostrel_VERSION_amd64.deb"
-deb=${debs[0]}
-echo "ok: built $(basename "$deb") in $(($(date +%s) - started)) s"
-
+[[ -f "$deb" ]] || fail "$deb is no file"
+echo "ok: $(basename "$deb") made"
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "the package depends on no SDL: $(dpkg-deb -f "$deb" Depends)"
 lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log"; fail "lintian reported errors"; }
