@@ -82,8 +82,8 @@ leftover=$(find ~/.parallel/tmp -name 'seg-*' -o -name show.dat 2>/dev/null | he
 grep -q 'Accepted publickey' "$keys/sshd.log" || fail "the private sshd saw no login"
 echo "ok: three segments made over ssh, two at a time, joined to the single capture"
 
-# One segment here, two over ssh.
-"$FARM" -n 3 --sshlogin 1/: --sshlogin "$login" --ssh "$ssh_command" --tool "$OSTREL_TOOL" -o mixed show.dat \
+# One segment here and one over ssh, at once.
+"$FARM" -n 2 --sshlogin 1/: --sshlogin "1/$(id -un)@127.0.0.1" --ssh "$ssh_command" --tool "$OSTREL_TOOL" -o mixed show.dat \
     "${span[@]}" >/dev/null 2>"$work/stderr" || fail "the farm script here and over ssh failed"
 diff -r whole mixed >/dev/null || fail "the segments made here and over ssh join to something else than the single capture"
 [[ -z "$(ls -A | grep '^\.')" ]] || fail "the farm script here and over ssh left $(ls -A | grep '^\.')"
