@@ -227,7 +227,7 @@ status=0
 wait "$capture_pid" || status=$?
 ((status == 130)) || fail "a second Ctrl+C: exit code $status"
 encoder=$(cat "$work/fake/finishing")
-for tries in $(seq 100); do
+for _ in $(seq 100); do
     [[ "$(awk '{ print $3 }' "/proc/$encoder/stat" 2>/dev/null)" =~ ^(Z|)$ ]] && break
     sleep 0.05
 done

@@ -47,11 +47,13 @@ PATH="$work/fake:$PATH" "$OSTREL_TOOL" capture "$work/long.dat" -o "$work/re.mp4
     </dev/null >/dev/null 2>"$work/stderr" &
 capture_pid=$!
 # Frames are being written once the segment's sound grows.
-for tries in $(seq 400); do
+for _ in $(seq 400); do
     sound=$(compgen -G "$work/.re.mp4.wav.*" | head -n 1 || true)
     [[ -n "$sound" ]] && (($(stat -c %s "$sound" 2>/dev/null || echo 0) > 44)) && break
     sleep 0.05
+    sound=
 done
+[[ -n "$sound" ]] || fail "the segment wrote no frame within 20 s: $(cat "$work/stderr")"
 kill -INT "$capture_pid"
 status=0
 wait "$capture_pid" || status=$?
