@@ -11,11 +11,13 @@
 # as for capture. -j is the number of segments run at once on each machine (default: one per core).
 # --tool names ostrel-tool on every machine (default: ostrel-tool on PATH). --sshlogin and --ssh are
 # GNU parallel's own: "4/user@host" runs four segments at once on host; ":" is this machine. The
-# segments are made in a folder beside OUT, which goes once the join is done.
+# segments are made in a folder beside OUT, which goes once the join is done. When a segment fails,
+# does not come back from its machine or the join fails, the segments made are kept there and the
+# last lines name the folder and the join command that finishes the work by hand.
 set -euo pipefail
 
 usage() {
-    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
@@ -52,10 +54,14 @@ command -v parallel >/dev/null || { echo "capture-farm: GNU parallel is not inst
 [[ -e "$output" ]] && { echo "capture-farm: $output already exists" >&2; exit 1; }
 
 output=$(realpath -m -- "$output")
+# The file itself: a link (a relative one above all) would be linked into the work folder as a link.
+datafile=$(realpath -e -- "$datafile")
 # The segments run inside the work folder: a tool named by a path is named from the root.
 [[ "$tool" == */* ]] && tool=$(realpath -- "$tool")
 work=$(mktemp -d "$(dirname -- "$output")/.capture-farm.XXXXXX")
-trap 'rm -rf -- "$work"' EXIT
+# Set once the folder holds finished work that nothing else holds.
+keep_work=
+trap '[[ -n "$keep_work" ]] || rm -rf -- "$work"' EXIT
 # The segments' commands see the datafile under one plain name in the work folder, here and on every
 # remote machine, whatever its own name holds.
 ln -- "$datafile" "$work/show.dat" 2>/dev/null || cp -- "$datafile" "$work/show.dat"
@@ -63,12 +69,17 @@ ln -- "$datafile" "$work/show.dat" 2>/dev/null || cp -- "$datafile" "$work/show.
 shopt -s nocasematch
 if [[ "$output" == *.mp4 ]]; then
     segment='seg-{}.mp4'
-    returns=(--return 'seg-{}.mp4' --return 'seg-{}.mp4.wav' --return 'seg-{}.mp4.segment.txt')
+    # What makes a segment whole, the manifest last; the glob names the segments alone.
+    parts=('seg-{}.mp4' 'seg-{}.mp4.wav' 'seg-{}.mp4.segment.txt')
+    glob='seg-*.mp4'
 else
     segment='seg-{}'
-    returns=(--return 'seg-{}')
+    parts=('seg-{}/segment.txt')
+    glob='seg-*'
 fi
 shopt -u nocasematch
+returns=(--return "$segment")
+[[ "$segment" == *.mp4 ]] && returns+=(--return 'seg-{}.mp4.wav' --return 'seg-{}.mp4.segment.txt')
 
 # Without -j, parallel runs as many jobs on each machine as it has cores, or as its "N/" login says.
 parallel_options=()
@@ -90,16 +101,72 @@ trap 'stop 1' HUP
 trap 'stop 2' INT
 trap 'stop 15' TERM
 
-# -q quotes every word of the command, so no option or name is read by a shell on the way.
-(cd "$work" && exec parallel -q --halt now,fail=1 "${parallel_options[@]}" \
+# missing: the segments that are not whole in the work folder. A job's exit status is its capture's
+# alone: a segment that did not come back from its machine shows only here.
+missing=()
+find_missing() {
+    local k part
+    missing=()
+    for k in $(seq "$segments"); do
+        for part in "${parts[@]}"; do
+            if [[ ! -f "$work/${part//\{\}/$k}" ]]; then
+                missing+=("$k")
+                break
+            fi
+        done
+    done
+}
+
+# keep_for_hand: the work folder stays, with the commands that finish the work by hand on stderr.
+keep_for_hand() {
+    keep_work=1
+    local made=$((segments - ${#missing[@]})) list=${missing[*]:0:20} options=
+    ((${#missing[@]} > 20)) && list+=" and $((${#missing[@]} - 20)) more"
+    (($# > 0)) && options=$(printf ' %q' "$@")
+    echo "capture-farm: $made finished segment(s) kept in $work" >&2
+    if ((${#missing[@]} > 0)); then
+        # --force: a segment stopped part-way left what it had written.
+        echo "capture-farm: segment(s) $list not there; each K is made there with" >&2
+        echo "  cd $(printf '%q' "$work") && $(printf '%q ' "$tool")capture show.dat -o ${segment//\{\}/K}" \
+            "--segment K/$segments --force$options" >&2
+        echo "capture-farm: and then the work is finished (and the folder may go) with" >&2
+    else
+        echo "capture-farm: once the fault is mended, the work is finished (and the folder may go) with" >&2
+    fi
+    echo "  $(printf '%q ' "$tool")join $(printf '%q' "$work")/$glob -o $(printf '%q' "$output")" >&2
+}
+
+# GNU parallel runs a job for ":" (this machine) in a fresh folder of its own, and neither sends
+# the datafile there nor brings a segment back: such a job works in the work folder itself. -q quotes
+# every word of the command, so no option or name is read by a shell on the way.
+in_place='if [ "$PARALLEL_SSHLOGIN" = : ]; then cd -- "$1" || exit 1; fi; shift; exec "$@"'
+(cd "$work" && exec parallel -q --halt now,fail=1 "${parallel_options[@]}" sh -c "$in_place" sh "$work" \
     "$tool" capture show.dat -o "$segment" --segment "{}/$segments" "$@" ::: $(seq "$segments")) &
 runner=$!
-wait "$runner" || { echo "capture-farm: a segment failed (its message is above)" >&2; exit 1; }
+status=0
+wait "$runner" || status=$?
+find_missing
+if ((status != 0)); then
+    echo "capture-farm: a segment failed (its message is above)" >&2
+    ((${#missing[@]} < segments)) && keep_for_hand "$@"
+    exit 1
+fi
+if ((${#missing[@]} > 0)); then
+    echo "capture-farm: a segment did not come back whole from the machine that made it" >&2
+    keep_for_hand "$@"
+    exit 1
+fi
 
-parts=()
+joined=()
 for k in $(seq "$segments"); do
-    parts+=("$work/${segment//\{\}/$k}")
+    joined+=("$work/${segment//\{\}/$k}")
 done
-"$tool" join "${parts[@]}" -o "$output" &
+"$tool" join "${joined[@]}" -o "$output" &
 runner=$!
-wait "$runner"
+status=0
+wait "$runner" || status=$?
+if ((status != 0)); then
+    echo "capture-farm: the join failed (its message is above)" >&2
+    keep_for_hand "$@"
+    exit 1
+fi

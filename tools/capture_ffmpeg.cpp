@@ -77,9 +77,12 @@ class Mp4Output : public CaptureOutput {
             ::kill(child_, SIGKILL);
             while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
             }
+            forgetChild(child_);
         }
-        if (!finished_)
+        if (!finished_) {
             ::unlink(temporary_.c_str());
+            forgetTemporary(temporary_);
+        }
     }
 
     bool start(const CaptureFormat& format) {
@@ -129,10 +132,11 @@ class Mp4Output : public CaptureOutput {
                                                 "1:a"};
         if (format.withSound)
             arguments.insert(arguments.end(), sound.begin(), sound.end());
+        const std::string output = ffmpegFileName(temporary_);
         const std::vector<std::string> encoding = {
             "-c:v",    "libx264",   "-preset", "veryfast", "-crf", "18",        "-pix_fmt",
             "yuv420p", "-c:a",      "aac",     "-b:a",     "192k", "-movflags", "+faststart",
-            "-fflags", "+bitexact", "-f",      "mp4",      "-y",   temporary_};
+            "-fflags", "+bitexact", "-f",      "mp4",      "-y",   output};
         arguments.insert(arguments.end(), encoding.begin(), encoding.end());
         withSound_ = format.withSound;
         width_ = format.width;
@@ -157,8 +161,15 @@ class Mp4Output : public CaptureOutput {
         sigaddset(&defaults, SIGINT);
         sigaddset(&defaults, SIGTERM);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+        // Out of the terminal's reach, it is the tool's to end: a second stop signal kills it, and
+        // none may come between its start and the watch.
+        const StopSignalsHeld held;
+        posix_spawnattr_setsigmask(&attributes, &held.before());
+        posix_spawnattr_setflags(&attributes,
+                                 POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         const int result = ::posix_spawnp(&child_, "ffmpeg", &actions, &attributes, argv.data(), environ);
+        if (result == 0)
+            watchChild(child_, false);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         ::close(video[0]);
@@ -193,6 +204,7 @@ class Mp4Output : public CaptureOutput {
         }
         const int waitError = errno;
         const pid_t child = std::exchange(child_, 0);
+        forgetChild(child);
         if (ended != child) {
             printError(std::string("cannot learn how ffmpeg ended: ") + std::strerror(waitError));
             return false;
@@ -274,6 +286,7 @@ class Mp4Output : public CaptureOutput {
         const pid_t result = ::waitpid(child_, &status, WNOHANG);
         if (result == 0 || (result < 0 && errno == EINTR))
             return false;
+        forgetChild(child_);
         if (result < 0)
             printError(std::string("cannot learn whether ffmpeg still runs: ") + std::strerror(errno));
         else

@@ -6,6 +6,7 @@
 #include "platform/wav_writer.h"
 #include "textures/image_writer.h"
 #include "tools/capture_output.h"
+#include "tools/capture_stop.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_sound.h"
 
@@ -60,6 +61,7 @@ class FolderOutput : public CaptureOutput {
         if (!finished_) {
             std::error_code error;
             fs::remove_all(folder_, error);
+            forgetTemporary(folder_);
         }
     }
 
@@ -87,8 +89,10 @@ class FolderOutput : public CaptureOutput {
         }
         // From here on the folder is a finished capture: whatever fails below leaves it in place.
         finished_ = true;
-        if (::renameat2(AT_FDCWD, folder_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(AT_FDCWD, folder_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0) {
+            forgetTemporary(folder_);
             return true;
+        }
         if (errno != EEXIST || !force_)
             return moveIntoPlace(folder_, path_, false);
         if (const std::string reason = whyNotReplaceable(path_); !reason.empty()) {
@@ -102,7 +106,9 @@ class FolderOutput : public CaptureOutput {
         }
         // The temporary name now holds the earlier capture.
         std::error_code error;
-        if (fs::remove_all(folder_, error) == static_cast<std::uintmax_t>(-1) || error)
+        const bool removed = fs::remove_all(folder_, error) != static_cast<std::uintmax_t>(-1) && !error;
+        forgetTemporary(folder_);
+        if (!removed)
             std::fprintf(stderr,
                          "ostrel-tool: note: the earlier capture, moved to %s, could not be removed: %s\n",
                          folder_.c_str(), error.message().c_str());
@@ -140,6 +146,7 @@ std::unique_ptr<CaptureOutput> openFolderOutput(const std::string& path, const C
     if (!sound) {
         printError("cannot create " + folder + "/sound.wav: " + error);
         ::rmdir(folder.c_str());
+        forgetTemporary(folder);
         return nullptr;
     }
     return std::make_unique<FolderOutput>(path, folder, std::move(sound), format, force);

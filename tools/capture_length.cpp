@@ -13,12 +13,11 @@ namespace {
 // so finding its length costs the loading and the motion, no drawing.
 class CountingTarget : public FrameTarget {
   public:
-    explicit CountingTarget(ControlFlags& flags) : flags_(flags) {}
+    CountingTarget(ControlFlags& flags, std::uint64_t most) : flags_(flags), most_(most) {}
 
     bool wantsPicture() const override { return false; }
     void present() override {
-        ++presented_;
-        if (stopRequested())
+        if (++presented_ > most_ || stopRequested())
             flags_.fetch_or(kEscapePressed);
     }
 
@@ -26,23 +25,27 @@ class CountingTarget : public FrameTarget {
 
   private:
     ControlFlags& flags_;
+    std::uint64_t most_;
     std::uint64_t presented_ = 0;
 };
 
 } // namespace
 
-LengthResult countShowFrames(const std::string& content, unsigned framesPerSecond, std::uint64_t& frames) {
+LengthResult countShowFrames(const std::string& content, unsigned framesPerSecond, std::uint64_t most,
+                             std::uint64_t& frames) {
     ShowSession session;
     // How many frames a show presents hangs on its script and the clock alone, never on the canvas.
     if (!session.mount(content) || !session.start(640, 480))
         return LengthResult::Failed;
     ControlFlags flags{0};
-    CountingTarget target(flags);
+    CountingTarget target(flags, most);
     session.system.presentTo(target, framesPerSecond);
     RunShow(session.system, session.vfs, flags);
     session.stop();
     frames = target.presented();
-    return stopRequested() ? LengthResult::Stopped : LengthResult::Counted;
+    if (stopRequested())
+        return LengthResult::Stopped;
+    return frames > most ? LengthResult::TooLong : LengthResult::Counted;
 }
 
 } // namespace ostrel::tool

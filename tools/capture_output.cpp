@@ -1,5 +1,6 @@
 #include "tools/capture_output.h"
 
+#include "tools/capture_stop.h"
 #include "tools/tool_commands.h"
 
 #include <cerrno>
@@ -39,8 +40,10 @@ std::string createTemporary(const std::string& path, TemporaryKind kind) {
             const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             result = fd < 0 ? -1 : ::close(fd);
         }
-        if (result == 0)
+        if (result == 0) {
+            watchTemporary(name);
             return name;
+        }
         if (errno != EEXIST)
             break;
     }
@@ -50,8 +53,10 @@ std::string createTemporary(const std::string& path, TemporaryKind kind) {
 }
 
 bool moveIntoPlace(const std::string& from, const std::string& to, bool force) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), force ? 0 : RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), force ? 0 : RENAME_NOREPLACE) == 0) {
+        forgetTemporary(from);
         return true;
+    }
     if (errno == EEXIST)
         printKept(to + " appeared during the capture (use --force to overwrite)", from);
     else
@@ -60,7 +65,15 @@ bool moveIntoPlace(const std::string& from, const std::string& to, bool force) {
 }
 
 void printKept(const std::string& reason, const std::string& temporary) {
+    // A finished output: not for a second stop signal to remove.
+    forgetTemporary(temporary);
     printError(reason + "; the finished capture is kept as " + temporary);
+}
+
+std::string ffmpegFileName(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return "file:" + (error ? path : absolute.string());
 }
 
 } // namespace ostrel::tool

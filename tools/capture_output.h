@@ -44,12 +44,16 @@ bool outputAvailable(const std::string& path, bool force);
 enum class TemporaryKind { File, Folder };
 // Creates "DIR/.NAME.XXXXXX" beside path (the Xs random), in the output's own folder so that the
 // final rename stays on one file system. Its mode is the one the umask gives, as for any file the
-// tool writes: the rename keeps it. Empty after printing why.
+// tool writes: the rename keeps it. A second stop signal removes it (see capture_stop.h) until it
+// takes its name or is kept; whoever removes it forgets it. Empty after printing why.
 std::string createTemporary(const std::string& path, TemporaryKind kind);
 // Renames the finished temporary from to to; replaces an existing file only with force. False
 // after printing why.
 bool moveIntoPlace(const std::string& from, const std::string& to, bool force);
 // One line: why the finished capture did not take its name, and where it is instead.
 void printKept(const std::string& reason, const std::string& temporary);
+// path as ffmpeg is to open it: a plain file from the root. ffmpeg reads "take:1/o.mp4" as the
+// protocol "take" and "file:x/o.mp4" as x/o.mp4, so every name it is given takes this form.
+std::string ffmpegFileName(const std::string& path);
 
 } // namespace ostrel::tool

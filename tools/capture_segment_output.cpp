@@ -1,6 +1,7 @@
 #include "tools/capture_segment_output.h"
 
 #include "platform/wav_writer.h"
+#include "tools/capture_stop.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_sound.h"
 
@@ -27,8 +28,10 @@ SegmentOutput::SegmentOutput(std::unique_ptr<CaptureOutput> capture, std::string
 
 SegmentOutput::~SegmentOutput() {
     sound_.reset();
-    if (!soundTemporary_.empty())
+    if (!soundTemporary_.empty()) {
         ::unlink(soundTemporary_.c_str());
+        forgetTemporary(soundTemporary_);
+    }
 }
 
 std::unique_ptr<SegmentOutput> SegmentOutput::open(std::unique_ptr<CaptureOutput> capture,
@@ -77,6 +80,17 @@ bool SegmentOutput::finish() {
         return false;
     }
     sound_.reset();
+    // A segment cut short replaces an earlier one with --force: the earlier one's side files go
+    // before the new picture takes its name, so that they never stand beside a picture they do not
+    // describe. A whole one's take their place after it, the manifest last.
+    if (mp4_ && force_ && !whole_) {
+        for (const std::string& side : {segmentManifestPath(path_, true), segmentSoundPath(path_, true)}) {
+            if (::unlink(side.c_str()) != 0 && errno != ENOENT) {
+                printError("cannot remove the earlier segment's " + side + ": " + std::strerror(errno));
+                return false;
+            }
+        }
+    }
     if (!capture_->finish())
         return false;
     // A segment cut short keeps its playable capture but is not offered to join.
@@ -101,6 +115,7 @@ bool SegmentOutput::finish() {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (!writeFile(temporary, {bytes, text.size()}, true)) {
         ::unlink(temporary.c_str());
+        forgetTemporary(temporary);
         return false;
     }
     return moveSide(temporary, manifestPath);

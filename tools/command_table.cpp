@@ -1,6 +1,7 @@
 // Every subcommand of ostrel-tool with its option table: what each option is called, what value it
 // takes and in which range, its help line and its default. Adding an option is one line here and
 // reading it where the command runs; --help texts and usage lines are made from these tables.
+#include "tools/capture_length.h"
 #include "tools/tool_commands.h"
 
 #include <cstddef>
@@ -65,9 +66,6 @@ constexpr OptionSyntax kMixOptions[] = {
     {.name = "-o", .kind = ValueKind::Text, .value = "OUT.wav", .help = "the WAV file to write", .required = true},
     {.name = "--force", .help = "replace OUT.wav if it is already there"},
 };
-
-// A day of show: far beyond any demo, and every frame count stays small.
-constexpr double kMaxCaptureSeconds = 86400.0;
 
 constexpr OptionSyntax kCaptureOptions[] = {
     {.name = "-o", .kind = ValueKind::Text, .value = "OUT", .help = "a folder, or a file ending in .mp4", .required = true},
@@ -159,9 +157,10 @@ constexpr Command kCommands[] = {
       "      (seconds of show time from its first frame) choose what is written, the show before --from\n"
       "      runs without being drawn; a folder's sound.wav holds at most 6 h 45 min; progress on\n"
       "      stderr; Ctrl+C, SIGTERM or SIGHUP stops and keeps what was written (exit 128 + the signal:\n"
-      "      130 for Ctrl+C); --segment K/N writes only the K-th of N equal runs of whole frames of that\n"
-      "      span (without --to the show's length is found first, without drawing), with what join\n"
-      "      needs beside it"},
+      "      130 for Ctrl+C), a second one of a kind ends at once and keeps nothing; --segment K/N\n"
+      "      writes only the K-th of N equal runs of whole frames of that span (without --to the\n"
+      "      show's length is found first, without drawing, up to a day), with what join needs beside\n"
+      "      it; a segment that the show ends inside of fails (exit 1) and writes nothing"},
      runCapture},
     {{"join", "SEG...", 1, kAnyCount, kJoinOptions,
       "check that capture segments made with --segment belong together (one show, size, rate and N,\n"

@@ -34,6 +34,7 @@ class Temporary {
         if (!path_.empty()) {
             std::error_code error;
             fs::remove_all(path_, error);
+            forgetTemporary(path_);
         }
     }
     Temporary(const Temporary&) = delete;
@@ -119,29 +120,38 @@ std::string quotedForConcat(const std::string& path) {
 }
 
 bool runFfmpeg(const std::vector<std::string>& arguments) {
-    if (stopped())
-        return false;
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t child = 0;
-    const int result = ::posix_spawnp(&child, "ffmpeg", nullptr, nullptr, argv.data(), environ);
+    int result = 0;
+    {
+        // A stop that comes while ffmpeg runs is handed on to it by the signal handler: a terminal's
+        // Ctrl+C reaches it anyway, a kill of the tool alone would leave it writing a file that is
+        // about to be removed. Held back until ffmpeg is watched, none slips between the look
+        // below and the wait.
+        const StopSignalsHeld held;
+        if (stopped())
+            return false;
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setsigmask(&attributes, &held.before());
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        result = ::posix_spawnp(&child, "ffmpeg", nullptr, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        if (result == 0)
+            watchChild(child, true);
+    }
     if (result != 0) {
         printError(std::string("cannot start ffmpeg (Debian package ffmpeg): ") + std::strerror(result));
         return false;
     }
-    // A stop that came while ffmpeg runs is handed on to it: a terminal's Ctrl+C reaches it anyway,
-    // a kill of the tool alone would leave it writing a file that is about to be removed.
-    bool handedOn = false;
     int status = 0;
     pid_t ended;
-    do {
-        if (stopRequested() && !handedOn) {
-            ::kill(child, stopSignal());
-            handedOn = true;
-        }
-    } while ((ended = ::waitpid(child, &status, 0)) < 0 && errno == EINTR);
+    while ((ended = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    forgetChild(child);
     if (stopped())
         return false;
     if (ended != child) {
@@ -208,7 +218,7 @@ bool joinMp4s(const std::vector<SegmentOnDisk>& segments, const std::string& out
         return false;
     std::string lines = "ffconcat version 1.0\n";
     for (const SegmentOnDisk& segment : segments) {
-        lines += "file " + quotedForConcat(fs::absolute(segment.path).string()) + "\n";
+        lines += "file " + quotedForConcat(ffmpegFileName(segment.path)) + "\n";
         // The file's own duration is rounded to milliseconds in the MP4 header: each seam would
         // shift the next segment's frames by up to a millisecond. Its frames' exact length, in the
         // microseconds the list takes, rounds back to the very tick.
@@ -224,12 +234,15 @@ bool joinMp4s(const std::vector<SegmentOnDisk>& segments, const std::string& out
         return false;
     // The picture is copied as the segments hold it: each starts with a key frame and all were
     // encoded with one set of settings. The sound is encoded here, once, from the exact samples.
+    const std::string listName = ffmpegFileName(list.path());
+    const std::string soundName = ffmpegFileName(sound.path());
+    const std::string videoName = ffmpegFileName(video.path());
     if (!runFfmpeg(
-            {"ffmpeg",     "-nostdin", "-hide_banner", "-loglevel", "error",     "-f",         "concat",
-             "-safe",      "0",        "-i",           list.path(), "-f",        "wav",        "-i",
-             sound.path(), "-map",     "0:v",          "-map",      "1:a",       "-c:v",       "copy",
-             "-c:a",       "aac",      "-b:a",         "192k",      "-movflags", "+faststart", "-fflags",
-             "+bitexact",  "-f",       "mp4",          "-y",        video.path()}))
+            {"ffmpeg",    "-nostdin", "-hide_banner", "-loglevel", "error",     "-f",         "concat",
+             "-safe",     "0",        "-i",           listName,    "-f",        "wav",        "-i",
+             soundName,   "-map",     "0:v",          "-map",      "1:a",       "-c:v",       "copy",
+             "-c:a",      "aac",      "-b:a",         "192k",      "-movflags", "+faststart", "-fflags",
+             "+bitexact", "-f",       "mp4",          "-y",        videoName}))
         return false;
     if (!moveIntoPlace(video.path(), output, false)) {
         video.keep();

@@ -133,12 +133,16 @@ int stoppedExitCode() {
 int narrowToSegment(CaptureOptions& options, const FrameTimeline& timeline, std::uint64_t& first,
                     std::uint64_t& end) {
     if (options.to < 0.0) {
-        switch (countShowFrames(options.content, options.fps, end)) {
+        switch (countShowFrames(options.content, options.fps, timeline.frameAt(kMaxCaptureSeconds), end)) {
         case LengthResult::Failed:
             return kExitFault;
         case LengthResult::Stopped:
             printError("stopped while finding the show's length; nothing written");
             return stoppedExitCode();
+        case LengthResult::TooLong:
+            printError("the show runs on past " + std::to_string(static_cast<long>(kMaxCaptureSeconds)) +
+                       " s, the latest a capture reaches; give --to to split a part of it");
+            return kExitFault;
         case LengthResult::Counted:
             break;
         }
@@ -258,13 +262,19 @@ int runCapture(const ParsedArgs& args) {
         printError("stopped before the first frame was written; nothing kept");
         return stoppedExitCode();
     }
+    // A segment is whole or it is nothing: one that the show ends inside of can never be joined, and
+    // whoever runs it (a farm, a cluster's scheduler) must learn that from its exit status.
+    if (segmentOutput != nullptr && !interrupted && target.state() != CaptureTarget::State::Done) {
+        printError("the show ends at frame " + std::to_string(target.framesPresented()) +
+                   ", before this segment's last frame " + std::to_string(end - 1));
+        return kExitFault;
+    }
     if (target.framesWritten() == 0) {
         printError("the show ended after " + std::to_string(target.framesPresented()) +
                    " frames, before --from; nothing written");
         return kExitFault;
     }
-    const bool wholeSegment = !interrupted && target.state() == CaptureTarget::State::Done;
-    if (segmentOutput != nullptr && wholeSegment)
+    if (segmentOutput != nullptr && !interrupted)
         segmentOutput->markWhole();
     const auto finishing = std::chrono::steady_clock::now();
     if (!output->finish())
@@ -273,9 +283,6 @@ int runCapture(const ParsedArgs& args) {
         const auto now = std::chrono::steady_clock::now();
         printTimings(target, writer, now - started, now - finishing);
     }
-    if (segmentOutput != nullptr && !wholeSegment && !interrupted)
-        std::fprintf(stderr, "ostrel-tool: note: the show ended before the segment's last frame; it is not "
-                             "offered to join\n");
     if (show != 0 && !interrupted && target.state() != CaptureTarget::State::Done)
         std::fprintf(stderr,
                      "ostrel-tool: note: the script stopped at a command that failed, as the player would\n");

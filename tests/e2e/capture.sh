@@ -4,7 +4,9 @@
 # an MP4 capture has the streams, size, rate and duration asked for; outputs get the umask's modes;
 # errors leave nothing behind; a finished capture that cannot take its name is kept and named; a
 # failing, dying or stalled ffmpeg is a failed capture even when SIGCHLD was ignored by whoever
-# started the tool; a stop before the first frame leaves nothing; Ctrl+C keeps a playable file.
+# started the tool; a stop before the first frame leaves nothing; Ctrl+C keeps a playable file, and
+# a second Ctrl+C ends the tool and its encoder at once and leaves nothing; an output named like one
+# of ffmpeg's protocols is a plain file.
 source "$E2E_LIB"
 umask 022
 mkdir -p "$work/content"
@@ -156,7 +158,7 @@ done
 mkdir "$work/fake"
 stand_in() { printf '#!/bin/bash\n%s\n' "$1" >"$work/fake/ffmpeg" && chmod +x "$work/fake/ffmpeg"; }
 read_all='cat <&3 >/dev/null & cat <&4 >/dev/null; wait'
-appear='t=${!#}; n=${t##*/.}; echo other >"${t%/*}/${n%.*}"; echo finished >"$t"'
+appear='t=${!#}; t=${t#file:}; n=${t##*/.}; echo other >"${t%/*}/${n%.*}"; echo finished >"$t"'
 while IFS='|' read -r script message keeps; do
     stand_in "$script"
     status=0
@@ -209,4 +211,37 @@ wait "$capture_pid" || status=$?
 ((status == 130)) || fail "interrupted capture ended with $status"
 frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 "$work/long.mp4")
 ((frames > 0)) || fail "the interrupted capture holds no playable frames"
+
+# A second Ctrl+C while the encoder completes the file (here a stand-in that takes its time, in the
+# process group of its own the tool gives it): the tool ends at once, and takes the encoder and the
+# temporary with it.
+stand_in "head -c 1 <&3 >/dev/null; : >'$work/fake/fed'; $read_all; echo \$\$ >'$work/fake/finishing'; exec sleep 60"
+PATH="$work/fake:$PATH" "$OSTREL_TOOL" capture "$work/long.dat" -o "$work/twice.mp4" </dev/null >/dev/null \
+    2>"$work/stderr" &
+capture_pid=$!
+wait_for "$work/fake/fed" >/dev/null
+kill -INT "$capture_pid"
+wait_for "$work/fake/finishing" >/dev/null
+kill -INT "$capture_pid"
+status=0
+wait "$capture_pid" || status=$?
+((status == 130)) || fail "a second Ctrl+C: exit code $status"
+encoder=$(cat "$work/fake/finishing")
+for _ in $(seq 100); do
+    [[ "$(awk '{ print $3 }' "/proc/$encoder/stat" 2>/dev/null)" =~ ^(Z|)$ ]] && break
+    sleep 0.05
+done
+[[ "$(awk '{ print $3 }' "/proc/$encoder/stat" 2>/dev/null)" =~ ^(Z|)$ ]] || fail "a second Ctrl+C left the encoder running"
+[[ -z "$(ls -A "$work" | grep twice)" ]] || fail "a second Ctrl+C left $(ls -A "$work" | grep twice)"
+
+# Names that ffmpeg would read as a protocol ("take:") or as another file ("file:x/o.mp4" as x/o.mp4).
+mkdir "$work/take:1" "$work/file:x" "$work/x"
+for name in take:1/o.mp4 file:x/o.mp4; do
+    (cd "$work" && "$OSTREL_TOOL" capture show.dat -o "$name" --size 160x120 --to 0.5 >/dev/null 2>"$work/stderr") ||
+        fail "capture -o $name: $(cat "$work/stderr")"
+    count=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 \
+        "file:$work/$name")
+    ((count == 15)) || fail "capture -o $name holds $count frames"
+done
+[[ -z "$(ls -A "$work/x")" ]] || fail "capture -o file:x/o.mp4 wrote into x: $(ls -A "$work/x")"
 echo "ok: identical captures, frames as rendered, sound as mixed, MP4 as asked, failures kept or cleared ($frames frames before Ctrl+C)"

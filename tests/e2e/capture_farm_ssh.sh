@@ -1,8 +1,10 @@
 # The farm script's many-machine path for real: GNU parallel sends the datafile over ssh to this same
 # machine, runs three segments there two at a time, brings them back and cleans up, and the joined
-# folder is the single capture to the byte. The test starts its own sshd on a free port of
-# 127.0.0.1 with a throw-away host key and user key, and needs nothing from the machine's own ssh
-# set-up. sshd runs only as root: as anyone else the test is skipped.
+# folder is the single capture to the byte; so it is with the login ":" (this machine) beside the
+# remote one. A segment that does not come back (its return transfer fails) fails the farm, which
+# keeps the other and prints the commands that finish the work, and they do. The test starts its own
+# sshd on a free port of 127.0.0.1 with a throw-away host key and user key, and needs nothing from
+# the machine's own ssh set-up. sshd runs only as root: as anyone else the test is skipped.
 source "$E2E_LIB"
 if ((EUID != 0)); then
     echo "SKIP: a private sshd needs root"
@@ -79,3 +81,30 @@ leftover=$(find ~/.parallel/tmp -name 'seg-*' -o -name show.dat 2>/dev/null | he
 [[ -z "$leftover" ]] || fail "the remote side kept $leftover"
 grep -q 'Accepted publickey' "$keys/sshd.log" || fail "the private sshd saw no login"
 echo "ok: three segments made over ssh, two at a time, joined to the single capture"
+
+# One segment here and one over ssh, at once.
+"$FARM" -n 2 --sshlogin 1/: --sshlogin "1/$(id -un)@127.0.0.1" --ssh "$ssh_command" --tool "$OSTREL_TOOL" -o mixed show.dat \
+    "${span[@]}" >/dev/null 2>"$work/stderr" || fail "the farm script here and over ssh failed"
+diff -r whole mixed >/dev/null || fail "the segments made here and over ssh join to something else than the single capture"
+[[ -z "$(ls -A | grep '^\.')" ]] || fail "the farm script here and over ssh left $(ls -A | grep '^\.')"
+echo "ok: segments made here and over ssh joined to the single capture"
+
+# An ssh that fails every transfer of segment 2 back to this machine: the job's own status is 0.
+cat >"$keys/lossy-ssh" <<SSH
+#!/bin/bash
+[[ "\$*" == *"rsync --server --sender"* && "\$*" == *seg-2* ]] && exit 12
+exec $ssh_command "\$@"
+SSH
+chmod +x "$keys/lossy-ssh"
+status=0
+"$FARM" -n 2 --sshlogin "$login" --ssh "$keys/lossy-ssh" --tool "$OSTREL_TOOL" -o lossy show.dat "${span[@]}" \
+    >/dev/null 2>"$work/stderr" || status=$?
+((status == 1)) || fail "a segment that did not come back: exit code $status"
+grep -q "did not come back" "$work/stderr" || fail "a segment that did not come back: $(cat "$work/stderr")"
+[[ ! -e lossy ]] || fail "a segment that did not come back: an output"
+while IFS= read -r command; do
+    command=${command//seg-K/seg-2}
+    (eval "${command//--segment K\//--segment 2/}") >/dev/null 2>&1 || fail "'$command' failed"
+done < <(sed -n 's/^  //p' "$work/stderr")
+diff -r whole lossy >/dev/null || fail "the work finished by hand differs from the single capture: $(cat "$work/stderr")"
+echo "ok: a segment that did not come back fails the farm, and the commands printed finish the work"

@@ -2,8 +2,11 @@
 # the single capture of that span to the byte, and so are two segments of the whole show found
 # without --to; three MP4 segments joined have the single run's frame count, duration, codecs and
 # sound, decode without error and match the PNG frames at and between the seams; join refuses
-# segments that do not make one whole with one line, exit 1 and nothing written; the farm script
-# runs the segments with GNU parallel two at a time and joins them into the single run.
+# segments that do not make one whole with one line, exit 1 and nothing written; segments and an
+# output named like ffmpeg's protocols join as plain files; a segment that the show ends inside of
+# fails with one line and nothing written, as does counting a show that runs on past a day; the farm
+# script runs the segments with GNU parallel two at a time on this machine as the login ":", from a
+# datafile named by a relative link, and joins them into the single run.
 source "$E2E_LIB"
 umask 022
 mkdir -p "$work/content"
@@ -58,6 +61,14 @@ errors=$(ffmpeg -v error -xerror -i joined.mp4 -f null - 2>&1) || fail "decoding
 ffmpeg -v error -i joined.mp4 -map 0:a -c:a pcm_s16le joined-sound.wav
 ffmpeg -v error -i single.mp4 -map 0:a -c:a pcm_s16le single-sound.wav
 cmp -s joined-sound.wav single-sound.wav || fail "the joined MP4's sound differs from the single run's"
+# The same segments under a name ffmpeg would read as the protocol "take", joined to a name it would
+# read as x/joined.mp4.
+mkdir take:1 file:x x
+cp m1.mp4* m2.mp4* m3.mp4* take:1/
+"$OSTREL_TOOL" join take:1/m1.mp4 take:1/m2.mp4 take:1/m3.mp4 -o file:x/joined.mp4 >/dev/null 2>"$work/stderr" ||
+    fail "join under names like protocols failed: $(cat "$work/stderr")"
+cmp -s joined.mp4 file:x/joined.mp4 || fail "the join under names like protocols differs"
+[[ -z "$(ls -A x)" ]] || fail "join -o file:x/joined.mp4 wrote into x: $(ls -A x)"
 # Every decoded frame against its PNG; the seams are after frames 16 and 32 (numbered from 1).
 ffmpeg -v error -i joined.mp4 -framerate 30 -i band/frame%05d.png \
     -lavfi "[0:v]format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr=stats_file=$work/psnr.log" -f null - ||
@@ -105,9 +116,31 @@ out|is an MP4 segment|m1.mp4 m2.mp4 m3.mp4
 out|neither a segment folder|show.dat
 CASES
 
-# The farm script: GNU parallel, two segments at a time, three segments.
-"$FARM" -j 2 -n 3 --tool "$OSTREL_TOOL" -o farmed show.dat "${span[@]}" >/dev/null 2>"$work/stderr" ||
-    fail "the farm script failed"
+# A segment that the show (100 frames) ends inside of or before cannot be whole: one line, exit 1,
+# nothing written. Nor can a show that runs on past a day be split without --to (counted at 1
+# frame/s, so the day is counted quickly).
+printf 'LOADMUSIC 0 song.mod\r\nLOAD capture.lws 0\r\nRESETTIMER\r\nPLAYMUSIC 0 0 0 1\r\nPLAY 0 0 0 4294967295 1\r\n' \
+    >content/SCRIPT.TSS
+"$OSTREL_TOOL" pack content -o forever.dat >/dev/null
+while IFS='|' read -r datafile output message options; do
+    status=0
+    # shellcheck disable=SC2086 # the options are split on purpose
+    "$OSTREL_TOOL" capture "$datafile" -o "$output" --size 160x120 $options >/dev/null 2>"$work/stderr" || status=$?
+    ((status == 1)) || fail "capture $options: exit code $status"
+    (($(grep -c '^ostrel-tool: ' "$work/stderr") == 1)) || fail "capture $options said: $(cat "$work/stderr")"
+    grep -q "$message" "$work/stderr" || fail "capture $options: $(cat "$work/stderr")"
+    [[ -z "$(ls -A | grep -e "^$output" -e '^\.')" ]] || fail "capture $options left $(ls -A | grep -e "^$output" -e '^\.')"
+done <<CASES
+show.dat|past|the show ends at frame 100, before this segment's last frame 149|--to 5 --segment 2/2
+show.dat|past.mp4|the show ends at frame 100, before this segment's last frame 149|--to 5 --segment 2/2
+show.dat|past|the show ends at frame 100, before this segment's last frame 299|--to 10 --segment 2/2
+forever.dat|past|the show runs on past 86400 s|--fps 1 --segment 1/2
+CASES
+
+# The farm script: GNU parallel, two segments at a time on this machine, three segments.
+ln -s show.dat linked.dat
+"$FARM" --sshlogin 2/: -n 3 --tool "$OSTREL_TOOL" -o farmed linked.dat "${span[@]}" >/dev/null 2>"$work/stderr" ||
+    fail "the farm script failed: $(cat "$work/stderr")"
 diff -r whole farmed >/dev/null || fail "the farm script's result differs from the single capture"
 [[ -z "$(ls -A | grep '^\.')" ]] || fail "the farm script left $(ls -A | grep '^\.')"
 echo "ok: folder segments and the whole show joined to the byte, MP4 segments joined as the single run, refusals, the farm script"

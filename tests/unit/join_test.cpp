@@ -122,20 +122,25 @@ TEST_F(JoinTest, RefusesMp4SegmentsWhosePathHoldsALineBreak) {
 }
 
 TEST_F(JoinTest, AStopWhileFfmpegRunsEndsItAndRemovesTheTemporaries) {
-    const test::TempDir folder;
-    const std::string first = writeSegment(folder, "a.mp4", 1, 2, 0, 3);
-    const std::string second = writeSegment(folder, "b.mp4", 2, 2, 3, 5);
-    // The stand-in stops join as a kill of the tool alone would, then runs until it is ended.
-    const test::TempDir bin;
-    const std::string ended = bin.file("ffmpeg-ended");
-    bin.write("ffmpeg", "#!/bin/sh\nsleep 30 &\ntrap 'kill $!; touch " + test::shellQuoted(ended) +
-                            "; exit 255' TERM\nkill -TERM $PPID\nwait\n");
-    fs::permissions(bin.file("ffmpeg"), fs::perms::owner_all);
-    const std::string output = folder.file("out.mp4");
-    const test::RunResult result =
-        join({first, second, "-o", output}, {"PATH=" + bin.path().string() + ":" + std::getenv("PATH")});
-    expectRefused(result, 128 + SIGTERM, "stopped", folder, output);
-    EXPECT_TRUE(fs::exists(ended)) << "ffmpeg was left running";
+    // With slow-wait the stop lands after join's last look at it and before its wait for ffmpeg.
+    for (const std::string& inject : {std::string(), std::string("slow-wait")}) {
+        SCOPED_TRACE(inject.empty() ? "stop while waiting" : "stop just before the wait");
+        const test::TempDir folder;
+        const std::string first = writeSegment(folder, "a.mp4", 1, 2, 0, 3);
+        const std::string second = writeSegment(folder, "b.mp4", 2, 2, 3, 5);
+        // The stand-in stops join as a kill of the tool alone would, then runs until it is ended.
+        const test::TempDir bin;
+        const std::string ended = bin.file("ffmpeg-ended");
+        bin.write("ffmpeg", "#!/bin/sh\nsleep 10 &\ntrap 'kill $!; touch " + test::shellQuoted(ended) +
+                                "; exit 255' TERM\nkill -TERM $PPID\nwait\n");
+        fs::permissions(bin.file("ffmpeg"), fs::perms::owner_all);
+        const std::string output = folder.file("out.mp4");
+        const test::RunResult result = join(
+            {first, second, "-o", output}, {"LD_PRELOAD=" OSTREL_INJECT_FAULT_PATH, "OSTREL_INJECT=" + inject,
+                                            "PATH=" + bin.path().string() + ":" + std::getenv("PATH")});
+        expectRefused(result, 128 + SIGTERM, "stopped", folder, output);
+        EXPECT_TRUE(fs::exists(ended)) << "ffmpeg was not stopped";
+    }
 }
 
 TEST_F(JoinTest, AFinishedJoinThatCannotTakeItsNameIsKeptWhereTheMessageSays) {
@@ -146,7 +151,7 @@ TEST_F(JoinTest, AFinishedJoinThatCannotTakeItsNameIsKeptWhereTheMessageSays) {
         const std::string second = writeSegment(folder, "b" + kind, 2, 2, 3, 5);
         // For the MP4, a stand-in that writes the output ffmpeg is given.
         const test::TempDir bin;
-        bin.write("ffmpeg", std::string("#!/bin/sh\nfor last; do :; done\necho joined >\"$last\"\n"));
+        bin.write("ffmpeg", std::string("#!/bin/sh\nfor last; do :; done\necho joined >\"${last#file:}\"\n"));
         fs::permissions(bin.file("ffmpeg"), fs::perms::owner_all);
         const std::string output = folder.file("out" + kind);
         const test::RunResult result = join({first, second, "-o", output},
