@@ -477,7 +477,8 @@ void ScriptChecker::load(const Arguments& args) {
     slot.scene = file->name;
     const SceneFacts facts = sceneFacts_(name);
     if (!facts.loads) {
-        stop(file->name + " does not load (its lines above say why)");
+        stop(file->name + " does not load" +
+             (facts.whyNot.empty() ? " (its lines above say why)" : ": " + facts.whyNot));
         return;
     }
     slot.facts = facts;

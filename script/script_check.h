@@ -25,6 +25,8 @@ struct SceneFacts {
     std::size_t cameras = 0;
     // Its surfaces or actors name images, which only LOADINGEND loads.
     bool hasImages = false;
+    // Why it does not load, in one line; empty when the judge shows the reasons itself.
+    std::string whyNot;
 };
 // Facts of the scene a LOAD line names, the name as the line gives it.
 using SceneFactsOf = std::function<SceneFacts(const std::string& name)>;

@@ -215,7 +215,7 @@ int runCheck(const ParsedArgs& args) {
         const auto& requested = parts.textureCache.requestedNames();
         const std::vector<std::string> images(requested.begin() + static_cast<std::ptrdiff_t>(requestsBefore),
                                               requested.end());
-        facts[name] = {loaded, loaded ? scene->cameras.size() : 0, !images.empty()};
+        facts[name] = {loaded, loaded ? scene->cameras.size() : 0, !images.empty(), {}};
         if (!loaded) {
             std::printf("%s: FAILED\n", name.c_str());
             std::fflush(stdout);
