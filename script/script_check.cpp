@@ -658,7 +658,10 @@ void checkScript(const VFS& vfs, const VfsFile& script, const SceneFactsOf& scen
     const auto bytes = script.bytes();
     const std::string_view original(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const CrLfText text = withCrLfEnds(original);
-    if (text.otherEnds > 0)
+    // A last line that ends in CR or LF alone joins no line after it: the player's scanner reads
+    // the stray character as a blank.
+    const bool lastLineOnly = text.otherEnds == 1 && text.firstOtherEnd == text.lines && !text.openLastLine;
+    if (text.otherEnds > 0 && !lastLineOnly)
         checker.lineEnds(text, original.find("\r\n") != std::string_view::npos);
     // Numbered as the runner numbers them; with every line ending in CR LF, as an editor does.
     forEachNumberedScriptLine({reinterpret_cast<const std::uint8_t*>(text.text.data()), text.text.size()},

@@ -184,6 +184,8 @@ TEST_F(ShowReloadTest, ABrokenSaveKeepsTheLastGoodBytesUntilAGoodOneComes) {
         {"a script with one line ending in LF alone", "SCRIPT.TSS",
          text("LOAD scene_red.lws 0\nRESETTIMER\r\nPLAY 0 0 0 30 1\r\n"),
          "line 1: this line does not end in CR LF: the player reads it and the next line as one"},
+        {"a last line ending in CR alone, which the player reads as it reads the others", "SCRIPT.TSS",
+         text("LOAD scene_red.lws 0\r\nRESETTIMER\r\nPLAY 0 0 0 30 1\r"), nullptr},
         {"the script changed", "SCRIPT.TSS",
          text("LOAD scene_red.lws 3\r\nRESETTIMER\r\nPLAY 3 0 0 30 1\r\n"), nullptr},
     };
