@@ -15,6 +15,17 @@ void FileUseRecord::loadingScene(std::string_view scene) {
     scene_ = scene;
 }
 
+void FileUseRecord::mounted(const std::vector<std::string>& files) {
+    std::lock_guard lock(mutex_);
+    mounted_ = true;
+    files_ = {files.begin(), files.end()};
+}
+
+bool FileUseRecord::mayOpen(std::string_view file) const {
+    std::lock_guard lock(mutex_);
+    return !mounted_ || files_.contains(file);
+}
+
 bool FileUseRecord::uses(std::string_view file) const {
     std::lock_guard lock(mutex_);
     return users_.find(file) != users_.end();

@@ -20,6 +20,11 @@ class FileUseRecord {
     // name ends the scene's part.
     void loadingScene(std::string_view scene);
 
+    // The names of the datafile's files, told once it is mounted: only these can be opened.
+    void mounted(const std::vector<std::string>& files);
+    // False for a name the mounted datafile does not hold; true for every name before the mount.
+    bool mayOpen(std::string_view file) const;
+
     bool uses(std::string_view file) const;
     // How many files have been opened: it grows whenever a file is opened for the first time.
     std::size_t fileCount() const;
@@ -48,6 +53,8 @@ class FileUseRecord {
     mutable std::mutex mutex_;
     std::string scene_;
     std::map<std::string, std::set<std::string>, std::less<>> users_; // file: scenes ("" for none)
+    bool mounted_ = false;
+    std::set<std::string, std::less<>> files_;
 };
 
 } // namespace ostrel

@@ -207,6 +207,17 @@ void VFS::ReleaseImage() {
     directory_.clear();
 }
 
+void VFS::recordUses(FileUseRecord* record) {
+    uses_ = record;
+    if (record == nullptr)
+        return;
+    std::vector<std::string> names;
+    names.reserve(files_.size());
+    for (const auto& file : files_)
+        names.push_back(file->name);
+    record->mounted(names);
+}
+
 void VFS::Close() {
     finishMount();
     files_.clear();

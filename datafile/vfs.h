@@ -57,8 +57,9 @@ class VFS {
     bool holdsImage() const { return !image_.empty(); }
 
     // From now on every file Find returns is noted in record (null: none), which must outlive the
-    // VFS's use; for the preview's reload. Close keeps it.
-    void recordUses(FileUseRecord* record) { uses_ = record; }
+    // VFS's use; for the preview's reload. The record learns the names the table holds now. Close
+    // keeps it.
+    void recordUses(FileUseRecord* record);
     FileUseRecord* useRecord() const { return uses_; }
     // The file named exactly name (as listed, case kept) takes bytes as its whole content and is
     // loaded; bytes gets its previous content. False, nothing changed, when no file has that name

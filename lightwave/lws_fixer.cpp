@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace ostrel::lws {
 
@@ -16,8 +17,9 @@ struct Word {
     std::size_t begin = 0, end = 0;
 };
 
-std::vector<Word> wordsOf(std::string_view line) {
-    std::vector<Word> words;
+// The words of line into words, which keeps its room from one line to the next.
+void wordsOf(std::string_view line, std::vector<Word>& words) {
+    words.clear();
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && isLwsSpace(line[i]))
@@ -29,7 +31,6 @@ std::vector<Word> wordsOf(std::string_view line) {
             ++i;
         words.push_back({begin, i});
     }
-    return words;
 }
 
 std::string_view text(std::string_view line, const Word& word) {
@@ -69,8 +70,10 @@ std::string hex8(std::uint32_t value) {
     return buffer;
 }
 
-void addOnce(std::vector<std::string>& names, std::string_view name) {
-    if (std::find(names.begin(), names.end(), name) == names.end())
+// Names in the order first seen, each once; the set keeps a file of many names from a quadratic search.
+void addOnce(std::vector<std::string>& names, std::set<std::string, std::less<>>& seen,
+             std::string_view name) {
+    if (seen.emplace(name).second)
         names.emplace_back(name);
 }
 
@@ -100,6 +103,45 @@ constexpr ItemLine kItemLines[] = {
     {"AddCamera", 1, 2, '3'},
 };
 
+// The item line's sort digit and the index of its identifier word, when the line is of the later
+// form and carries one.
+const ItemLine* itemLineOf(std::string_view keyword) {
+    for (const ItemLine& item : kItemLines)
+        if (keyword == item.keyword)
+            return &item;
+    return nullptr;
+}
+
+std::optional<std::size_t> idWordOf(std::string_view line, const std::vector<Word>& words,
+                                    const ItemLine* item) {
+    if (item == nullptr || words.size() < item->minWords ||
+        !itemId(text(line, words[item->idWord]), item->sort))
+        return std::nullopt;
+    return item->idWord;
+}
+
+// Calls visit(index, line) for every line, from 0: lines end at CR LF, LF or a lone CR. True when
+// some line ended otherwise than in CR LF, or the last had no end.
+template <typename Visit> bool forEachLine(std::string_view in, Visit visit) {
+    bool otherEnds = false;
+    std::size_t index = 0;
+    for (std::size_t pos = 0; pos < in.size(); ++index) {
+        const std::size_t end = in.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) {
+            visit(index, in.substr(pos));
+            return true;
+        }
+        visit(index, in.substr(pos, end - pos));
+        if (in[end] == '\r' && end + 1 < in.size() && in[end + 1] == '\n') {
+            pos = end + 2;
+        } else {
+            otherEnds = true;
+            pos = end + 1;
+        }
+    }
+    return otherEnds;
+}
+
 } // namespace
 
 FixReport fixScene(std::string_view in, std::string& out) {
@@ -109,108 +151,88 @@ FixReport fixScene(std::string_view in, std::string& out) {
         return report;
     report.isScene = true;
 
-    // Lines end at CR LF, LF or a lone CR; a last line without an end gets one.
-    std::vector<std::string_view> lines;
-    for (std::size_t pos = 0; pos < in.size();) {
-        const std::size_t end = in.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) {
-            lines.push_back(in.substr(pos));
-            report.lineEnds = true;
-            break;
-        }
-        lines.push_back(in.substr(pos, end - pos));
-        if (in[end] == '\r' && end + 1 < in.size() && in[end + 1] == '\n') {
-            pos = end + 2;
-        } else {
-            report.lineEnds = true;
-            pos = end + 1;
-        }
-    }
-    if (lines.size() > 1)
-        report.version = std::string(lines[1]);
-
+    // Two passes over the lines, keeping nothing of each but what the second needs, so a file of
+    // millions of lines costs no more than its text and its fixed copy.
     // The reader numbers objects (placed layers and nulls), lights and cameras in file order, each
     // sort from 0; identifiers are mapped onto those numbers with their sort digit.
     std::map<std::uint32_t, std::uint32_t> numbers;
-    std::vector<std::optional<std::size_t>> idWordOf(lines.size());
     std::uint32_t counts[4] = {};
-    for (std::size_t i = 2; i < lines.size(); ++i) {
-        const std::vector<Word> words = wordsOf(lines[i]);
+    std::size_t idLines = 0;
+    std::set<std::string, std::less<>> pluginsSeen, objectFilesSeen;
+    std::vector<Word> words;
+    report.lineEnds = forEachLine(in, [&](std::size_t index, std::string_view line) {
+        if (index == 1)
+            report.version = std::string(line);
+        if (index < 2)
+            return;
+        wordsOf(line, words);
         if (words.empty())
-            continue;
-        const std::string_view keyword = text(lines[i], words[0]);
+            return;
+        const std::string_view keyword = text(line, words[0]);
         if (keyword == "AddBone")
             ++report.bones;
-        if (keyword == "Plugin" && words.size() >= 4 && text(lines[i], words[3]) != "MD_Plug")
-            addOnce(report.plugins, text(lines[i], words[3]));
-        for (const ItemLine& item : kItemLines) {
-            if (keyword != item.keyword)
-                continue;
-            const auto sort = static_cast<std::uint32_t>(item.sort - '0');
-            const std::uint32_t number = counts[sort]++;
-            if (words.size() < item.minWords)
-                break;
-            if (const auto id = itemId(text(lines[i], words[item.idWord]), item.sort)) {
-                numbers.emplace(*id, sort << 28 | number);
-                idWordOf[i] = item.idWord;
-            }
-            break;
+        if (keyword == "Plugin" && words.size() >= 4 && text(line, words[3]) != "MD_Plug")
+            addOnce(report.plugins, pluginsSeen, text(line, words[3]));
+        const ItemLine* item = itemLineOf(keyword);
+        if (item == nullptr)
+            return;
+        const auto sort = static_cast<std::uint32_t>(item->sort - '0');
+        const std::uint32_t number = counts[sort]++;
+        if (const auto idWord = idWordOf(line, words, item)) {
+            numbers.emplace(*itemId(text(line, words[*idWord]), item->sort), sort << 28 | number);
+            ++idLines;
         }
-    }
+    });
 
-    std::vector<std::string> fixed;
-    fixed.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
-        const std::vector<Word> words = wordsOf(line);
+    out.reserve(in.size() + in.size() / 16);
+    std::string fixed;
+    forEachLine(in, [&](std::size_t index, std::string_view line) {
+        wordsOf(line, words);
         const std::string_view keyword = words.empty() ? std::string_view() : text(line, words[0]);
-        if (idWordOf[i]) {
-            fixed.push_back(withoutWord(line, words, *idWordOf[i]));
+        const std::optional<std::size_t> idWord =
+            index >= 2 && !words.empty() ? idWordOf(line, words, itemLineOf(keyword)) : std::nullopt;
+        fixed.clear();
+        if (index == 1 && idLines > 0) {
+            fixed = "3"; // the item lines are now those of version 3
+        } else if (idWord) {
+            fixed = withoutWord(line, words, *idWord);
             ++report.itemIds;
         } else if (!numbers.empty() && (keyword == "ParentItem" || keyword == "TargetItem") &&
                    words.size() >= 2) {
             const auto id = hexNumber(text(line, words[1]));
             const std::uint32_t sort = id ? *id >> 28 : 0;
+            const auto found = sort >= 1 && sort <= 3 ? numbers.find(*id) : numbers.end();
             if (sort < 1 || sort > 3) {
-                fixed.emplace_back(line); // bones and what the reader ignores anyway
-                continue;
-            }
-            const auto found = numbers.find(*id);
-            if (found == numbers.end()) {
+                fixed = line; // bones and what the reader ignores anyway
+            } else if (found == numbers.end()) {
                 ++report.droppedLinks; // removed: its low digits would name an unrelated item
-                continue;
+                return;
+            } else {
+                fixed = withWord(line, words[1], hex8(found->second));
+                report.relinked += found->second != *id ? 1 : 0;
             }
-            fixed.push_back(withWord(line, words[1], hex8(found->second)));
-            report.relinked += found->second != *id ? 1 : 0;
         } else if (!numbers.empty() && keyword == "MorphTarget" && words.size() >= 2 &&
                    itemId(text(line, words[1]), '1')) {
             // The reader takes an object number counted from 1 here.
             const auto found = numbers.find(*itemId(text(line, words[1]), '1'));
             if (found == numbers.end()) {
                 ++report.droppedLinks;
-                continue;
+                return;
             }
-            fixed.push_back(withWord(line, words[1], std::to_string((found->second & 0xFFFFu) + 1)));
+            fixed = withWord(line, words[1], std::to_string((found->second & 0xFFFFu) + 1));
             ++report.relinked;
         } else {
-            fixed.emplace_back(line);
+            fixed = line;
         }
         if (keyword == "LoadObjectLayer") {
             // The reader's rule: the text after the last separator or blank.
-            const std::string& placed = fixed.back();
-            const std::size_t separator = placed.find_last_of("/\\ :");
-            if (separator != std::string::npos && separator + 1 < placed.size())
-                addOnce(report.objectFiles, std::string_view(placed).substr(separator + 1));
+            const std::size_t separator = fixed.find_last_of("/\\ :");
+            if (separator != std::string::npos && separator + 1 < fixed.size())
+                addOnce(report.objectFiles, objectFilesSeen, std::string_view(fixed).substr(separator + 1));
         }
-    }
-    // The item lines are now those of version 3.
-    if (report.itemIds > 0 && fixed.size() > 1)
-        fixed[1] = "3";
-
-    for (const std::string& line : fixed) {
-        out += line;
+        out += fixed;
         out += "\r\n";
-    }
+    });
     report.changed = out != in;
     return report;
 }

@@ -40,16 +40,33 @@ bool FileWatch::open(const std::string& folder, std::string& problem) {
         return false;
     }
     root_ = folder;
-    const int root = ::inotify_add_watch(fd_, root_.c_str(), kFileEvents | IN_ONLYDIR);
-    if (root < 0) {
+    if (!watchRoot()) {
         problem = std::strerror(errno);
         ::close(fd_);
         fd_ = -1;
         return false;
     }
-    folders_[root] = "";
     walk(false);
     return true;
+}
+
+bool FileWatch::watchRoot() {
+    // The folder itself going away is told too, so that a new one of its name can be taken up.
+    const int root =
+        ::inotify_add_watch(fd_, root_.c_str(), kFileEvents | IN_ONLYDIR | IN_DELETE_SELF | IN_MOVE_SELF);
+    if (root < 0)
+        return false;
+    rootWatch_ = root;
+    folders_[root] = "";
+    return true;
+}
+
+void FileWatch::rootLost() {
+    // Folders below a folder renamed away are still watched where they went: their names would lie.
+    for (const auto& [watch, relative] : folders_)
+        ::inotify_rm_watch(fd_, watch);
+    folders_.clear();
+    rootWatch_ = -1;
 }
 
 void FileWatch::walk(bool noteFiles) {
@@ -99,6 +116,10 @@ void FileWatch::readEvents(Clock::time_point now) {
                 lost = true;
                 continue;
             }
+            if (event.wd == rootWatch_ && (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0) {
+                rootLost();
+                continue;
+            }
             if ((event.mask & IN_IGNORED) != 0) {
                 folders_.erase(event.wd);
                 continue;
@@ -134,6 +155,13 @@ std::vector<std::string> FileWatch::poll(Clock::time_point now) {
     if (fd_ < 0)
         return {};
     readEvents(now);
+    if (rootWatch_ < 0 && watchRoot()) {
+        // Whatever the new folder holds may differ from what the show read: all of it counts.
+        if (touched_.empty())
+            firstEvent_ = now;
+        walk(true);
+        lastEvent_ = now;
+    }
     if (touched_.empty() || (now - lastEvent_ < quiet_ && now - firstEvent_ < longest_))
         return {};
     std::vector<std::string> batch(touched_.begin(), touched_.end());

@@ -2,6 +2,7 @@
 // kernel's file notification (inotify), so nothing reads the folder to find out. Editors save by
 // writing a temporary file and renaming it over the old one, and tools save several files at once,
 // so events are gathered until the folder has been quiet for a moment and handed over as one batch.
+// A folder deleted and made again (or renamed away and another put in its place) is watched again.
 // Linux only; the descriptor never blocks, so the owner polls it between other work.
 #pragma once
 
@@ -36,6 +37,9 @@ class FileWatch {
     // touched since the last batch, relative to the folder with '/' between folders, each once,
     // sorted; otherwise nothing. When the kernel dropped events, every file in the folder is named.
     std::vector<std::string> poll(Clock::time_point now = Clock::now());
+    // The folder was deleted or renamed away: nothing is seen until a folder of its name is there
+    // again, which poll watches from then on, every file in it counting as touched.
+    bool folderGone() const { return fd_ >= 0 && rootWatch_ < 0; }
 
   private:
     void addFolder(const std::string& relative);
@@ -43,11 +47,14 @@ class FileWatch {
     // counts as touched.
     void walk(bool noteFiles);
     void readEvents(Clock::time_point now);
+    bool watchRoot();
+    void rootLost();
 
     std::chrono::milliseconds quiet_;
     std::chrono::milliseconds longest_;
     int fd_ = -1;
     std::string root_;
+    int rootWatch_ = -1;
     std::map<int, std::string> folders_; // watch descriptor: the folder relative to the root ("" for it)
     std::set<std::string> touched_;
     Clock::time_point firstEvent_{};

@@ -159,11 +159,12 @@ void PreviewController::notePace() {
 }
 
 void PreviewController::drawOverlay() {
+    overlay_.folderGone = reload_.folderGone() ? reload_.folderNote() : std::string();
     if (!overlayShown_.load()) {
-        if (!overlay_.reloadProblem.empty()) {
+        if (!overlay_.reloadProblem.empty() || !overlay_.folderGone.empty()) {
             glPushAttrib(GL_VIEWPORT_BIT);
             glViewport(0, 0, config_.width, config_.height);
-            overlay_.drawReloadProblem(font_, config_.height);
+            overlay_.drawReloadProblem(font_, config_.width, config_.height);
             glPopAttrib();
         }
         return;
@@ -178,7 +179,7 @@ void PreviewController::drawOverlay() {
     glPushAttrib(GL_VIEWPORT_BIT);
     glViewport(0, 0, config_.width, config_.height);
     overlay_.draw(font_, pace);
-    overlay_.drawReloadProblem(font_, config_.height);
+    overlay_.drawReloadProblem(font_, config_.width, config_.height);
     glPopAttrib();
 }
 

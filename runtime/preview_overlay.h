@@ -1,7 +1,10 @@
 // The preview's overlay (F1): where the show stands, drawn over the canvas after each frame.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ostrel {
 
@@ -13,8 +16,10 @@ struct PreviewOverlay {
     std::string sceneFile;
     int lineNumber = 0;
     std::string lineText;
-    // Told by the reload: why a changed file was not taken ("FILE: reason"); empty when none.
+    // Told by the reload: why a changed file was not taken ("FILE: reason"); empty when none. And
+    // that the watched folder is gone, which comes first.
     std::string reloadProblem;
+    std::string folderGone;
 
     // What the frame just made says about the show's pace.
     struct Pace {
@@ -29,9 +34,13 @@ struct PreviewOverlay {
 
     // Draws the lines at the viewport's top-left corner.
     void draw(TextFont& font, const Pace& pace) const;
-    // The reload's problem alone, at the bottom-left corner of a viewport canvasHeight pixels high:
-    // shown with or without the rest, so a broken save is never missed.
-    void drawReloadProblem(TextFont& font, int canvasHeight) const;
+    // The reload's problem alone, at the bottom-left corner of a canvas of that size, wrapped to
+    // its width: shown with or without the rest, so a broken save is never missed.
+    void drawReloadProblem(TextFont& font, int canvasWidth, int canvasHeight) const;
 };
+
+// text in lines of at most columns characters, broken at blanks where it can, and at most
+// maxLines of them (the last one ending in "..." when the text goes on).
+std::vector<std::string> wrappedLines(std::string_view text, std::size_t columns, std::size_t maxLines);
 
 } // namespace ostrel

@@ -4,13 +4,13 @@
 #include "anim/random_sequence.h"
 #include "base/debug_log.h"
 #include "datafile/ascii_case.h"
+#include "datafile/file_use_record.h"
 #include "datafile/vfs.h"
 #include "lightwave/lws_reader.h"
 #include "scene/music_slots.h"
 #include "scene/point_cache_loader.h"
 #include "scene/scene.h"
-#include "script/line_scanner.h"
-#include "script/script_runner.h"
+#include "script/check_findings.h"
 #include "textures/image_decoder.h"
 #include "textures/texture_cache.h"
 
@@ -89,37 +89,41 @@ std::string tryScene(const VFS& vfs, const std::string& changed, const std::stri
     return why;
 }
 
-std::string tryScript(const VFS& vfs, const VfsFile& script) {
-    const std::span<const std::uint8_t> text = script.bytes();
-    const std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
-    // Saved by an editor that writes LF alone, the script is one long line: the run would end
-    // after its first command, and with it the show.
-    if (chars.find('\n') != std::string_view::npos && chars.find("\r\n") == std::string_view::npos)
-        return "no line ends in CR LF: the player would read the whole script as one line";
-    bool anyLine = false;
-    std::string why;
-    // Numbered as the runner and the overlay number them.
-    forEachNumberedScriptLine(text, [&](int number, std::string_view line) {
-        anyLine = true;
-        LineScanner scanner(line);
-        if (scanner.word() != "LOAD")
-            return true;
-        const auto scene = scanner.word();
-        if (scene && vfs.Find(*scene) != nullptr)
-            return true;
-        why = "line " + std::to_string(number) + ": LOAD names " + scene.value_or("no scene") +
-              ", which the folder does not hold";
-        return false;
-    });
-    if (why.empty() && !anyLine)
-        return "the script has no line";
-    return why;
-}
+// Scratch parts for what a trial loads, so the show's texture pool, random numbers and music
+// slots are left as they were; a trial's scenes leave the cache's users before it goes.
+struct ScratchServices {
+    explicit ScratchServices(const SceneServices& show) : services(show) {
+        services.textureCache = &textures;
+        services.random = &random;
+        services.musicSlots = &music;
+    }
+    TextureCache textures;
+    RandomSequence random;
+    MusicSlots music;
+    SceneServices services;
+};
+
+// Keeps the first finding with which the script's run ends, and nothing else.
+class FirstEnding final : public FindingSink {
+  public:
+    void add(Finding finding, FindingKind, std::string_view) override {
+        if (finding.endsScript && !ending.ends)
+            ending = {true, finding.line, std::move(finding.message)};
+    }
+    // No other finding is wanted, so none need its words.
+    bool shows(FindingKind, std::string_view) const override { return false; }
+
+    ScriptEnding ending;
+};
 
 } // namespace
 
 bool isScriptFile(std::string_view name) {
     return equalsIgnoreAsciiCase(name, "SCRIPT.TSS");
+}
+
+bool canEndScript(std::string_view name) {
+    return kindOf(name) == FileKind::Script || kindOf(name) == FileKind::Scene;
 }
 
 bool isImageFile(std::string_view name) {
@@ -134,23 +138,21 @@ std::string tryChangedFile(const VFS& vfs, const std::string& name, const std::v
         return "not in the datafile";
     switch (kindOf(name)) {
     case FileKind::Script:
-        return tryScript(vfs, *file);
+        return {}; // judged with the whole run (scriptEnding)
     case FileKind::Image: {
         Bitmap24 picture;
         return decodeImage(file->bytes(), picture) ? std::string{} : "the image cannot be decoded";
     }
     case FileKind::Scene: {
-        // The scratch parts keep what a trial asks for out of the show's texture pool and random
-        // numbers; the trial's scenes leave the cache's users before it goes.
-        TextureCache textures;
-        RandomSequence random;
-        MusicSlots music;
-        SceneServices trial = services;
-        trial.textureCache = &textures;
-        trial.random = &random;
-        trial.musicSlots = &music;
+        // Loaded, such a scene is empty: the run would stop at its first PLAY, for want of a camera.
+        const auto bytes = file->bytes();
+        if (const std::string empty =
+                sceneWithoutCrLf({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+            hasExtension(name, {"lws"}) && !empty.empty())
+            return empty + " (run 'ostrel-tool fix' on it)";
+        const ScratchServices trial(services);
         for (const std::string& scene : scenes) {
-            if (std::string why = tryScene(vfs, name, scene, trial); !why.empty())
+            if (std::string why = tryScene(vfs, name, scene, trial.services); !why.empty())
                 return why;
         }
         return {};
@@ -159,6 +161,43 @@ std::string tryChangedFile(const VFS& vfs, const std::string& name, const std::v
         break;
     }
     return {};
+}
+
+SceneFacts TrialSceneFacts::of(const VFS& vfs, const std::string& scene, const SceneServices& services) {
+    if (const auto known = known_.find(scene); known != known_.end())
+        return known->second;
+    const ScratchServices trial(services);
+    const FirstError error;
+    SceneFacts facts;
+    {
+        Scene loaded;
+        loaded.attach(trial.services);
+        // As LOAD records it: a later change to a file it opens is tried with it.
+        const FileUseRecord::SceneScope scope(vfs.useRecord(), scene);
+        facts.loads = LwsReader::Load(vfs, scene, loaded, CreateActor);
+        facts.cameras = facts.loads ? loaded.cameras.size() : 0;
+        loaded.destroy();
+    }
+    if (!facts.loads)
+        facts.whyNot = error.text.empty() ? "the reader gives no reason" : error.text;
+    known_.emplace(scene, facts);
+    return facts;
+}
+
+void TrialSceneFacts::forget(const std::vector<std::string>& scenes) {
+    for (const std::string& scene : scenes)
+        known_.erase(scene);
+}
+
+ScriptEnding scriptEnding(const VFS& vfs, TrialSceneFacts& facts, const SceneServices& services) {
+    const VfsFile* script = vfs.Find("SCRIPT.TSS");
+    if (script == nullptr || !isScriptFile(script->name))
+        return {};
+    FirstEnding sink;
+    checkScript(
+        vfs, *script, [&](const std::string& scene) { return facts.of(vfs, scene, services); }, sink,
+        ScriptJudging::StopsOnly);
+    return sink.ending;
 }
 
 } // namespace ostrel

@@ -20,10 +20,18 @@ bool ShowReload::watch(const std::string& folder, std::string& problem) {
 
 bool ShowReload::poll() {
     const std::vector<std::string> touched = watch_.poll();
+    if (watch_.folderGone() != folderGone_.load()) {
+        folderGone_.store(watch_.folderGone());
+        const std::string note = folderGone_.load() ? folderNote() : folder_ + ": watched again";
+        std::fprintf(stderr, "reload: %s\n", note.c_str());
+        std::fflush(stderr);
+    }
     // A file saved before the show first opens it is read then with the bytes of the mount, so it is
-    // kept in mind until then. Only the folder's own files are in the datafile.
+    // kept in mind until then. Only the folder's own files that the datafile holds can be opened,
+    // which bounds what is kept however many other files a long session saves.
     std::copy_if(touched.begin(), touched.end(), std::inserter(notOpenedYet_, notOpenedYet_.end()),
                  [](const std::string& name) { return name.find('/') == std::string::npos; });
+    std::erase_if(notOpenedYet_, [this](const std::string& name) { return !uses_.mayOpen(name); });
     const std::size_t opened = uses_.fileCount();
     if (touched.empty() && opened == openedSeen_)
         return false;
@@ -104,12 +112,30 @@ std::string ShowReload::take(VFS& vfs, const std::string& name, const SceneServi
             return std::string("cannot be read: ") + std::strerror(errno);
         }
     }
+    // Only a save that ends the run sooner than the last good version is refused for it: one that
+    // mends a file should not wait for every other fault of the show.
+    const bool judgeRun = canEndScript(name);
+    const ScriptEnding before = judgeRun ? scriptEnding(vfs, facts_, services) : ScriptEnding{};
     if (!vfs.replaceBytes(name, bytes))
         return "not in the datafile"; // made after the folder was mounted
-    std::string why = tryChangedFile(vfs, name, uses_.scenesUsing(name), services);
-    if (!why.empty())
+    const std::vector<std::string> users = uses_.scenesUsing(name);
+    facts_.forget(users);
+    std::string why = tryChangedFile(vfs, name, users, services);
+    if (why.empty() && judgeRun) {
+        const ScriptEnding after = scriptEnding(vfs, facts_, services);
+        if (after.ends && (!before.ends || after.line < before.line))
+            why = (isScriptFile(name) ? std::string() : std::string("SCRIPT.TSS ")) +
+                  (after.line > 0 ? "line " + std::to_string(after.line) + ": " : std::string()) + after.why;
+    }
+    if (!why.empty()) {
         vfs.replaceBytes(name, bytes); // the last good bytes back
+        facts_.forget(users);
+    }
     return why;
+}
+
+std::string ShowReload::folderNote() const {
+    return folder_ + ": the folder is gone: saves are not seen until it is there again";
 }
 
 std::string ShowReload::problem() const {

@@ -7,7 +7,9 @@
 
 #include "datafile/file_use_record.h"
 #include "platform/file_watch.h"
+#include "runtime/reload_trial.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -44,6 +46,10 @@ class ShowReload {
     // Demo thread: the reason the last file reported still does not serve, as "FILE: reason"; empty
     // once every reported file serves again.
     std::string problem() const;
+    // Any thread: the watched folder was deleted or renamed away, and no folder of its name is
+    // there again yet (the watch takes up a new one as soon as it is); folderNote says so.
+    bool folderGone() const { return folderGone_.load(); }
+    std::string folderNote() const;
 
   private:
     // Reads the file and puts it in the VFS if it serves; "" then, else why not (the VFS unchanged).
@@ -53,10 +59,12 @@ class ShowReload {
     std::string folder_;
     FileUseRecord uses_;
     std::set<std::string> notOpenedYet_; // main thread: changed files the show has not opened
-    std::size_t openedSeen_ = 0;         // main thread: the record's file count at the last look
+    std::atomic<bool> folderGone_{false};
+    std::size_t openedSeen_ = 0; // main thread: the record's file count at the last look
     mutable std::mutex waitingMutex_;
     std::vector<std::string> waiting_;
     std::map<std::string, std::string> problems_; // demo thread: file, reason
+    TrialSceneFacts facts_;                       // demo thread
     std::string lastReported_;
 };
 

@@ -4,7 +4,7 @@
 #include "datafile/ascii_case.h"
 #include "datafile/vfs.h"
 #include "scene/lws_scanner.h"
-#include "tools/check_findings.h"
+#include "script/check_findings.h"
 #include "tools/lws_fields.h"
 
 #include <cmath>

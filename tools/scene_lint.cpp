@@ -125,31 +125,19 @@ std::optional<float> realOf(std::string_view word) {
     return value;
 }
 
-void SceneLinter::report(std::size_t line, std::string message, bool always) {
+void SceneLinter::report(std::size_t line, std::string message, bool always, const char* source,
+                         unsigned at) {
     if (always || strict_)
-        result_.findings.push_back({file_, line, std::move(message), false});
+        sink_.add({file_, line, std::move(message), false}, {source, at});
 }
 
-void SceneLinter::reportOnce(const std::string& kind, std::size_t line, std::string message) {
-    if (!strict_)
-        return;
-    const auto found = repeated_.find(kind);
-    if (found != repeated_.end()) {
-        ++found->second.second;
-        return;
-    }
-    repeated_.emplace(kind, std::make_pair(result_.findings.size(), std::size_t{1}));
-    result_.findings.push_back({file_, line, std::move(message), false});
+void SceneLinter::reportOnce(std::string_view once, std::size_t line, std::string message, const char* source,
+                             unsigned at) {
+    if (strict_)
+        sink_.add({file_, line, std::move(message), false}, {source, at}, once);
 }
 
 SceneLint SceneLinter::take() {
-    for (const auto& [kind, seen] : repeated_)
-        if (seen.second > 1)
-            result_.findings[seen.first].message +=
-                " (and " + counted(seen.second - 1, "more line", "more lines") + " like it)";
-    // Some findings are known only once their item or block has ended.
-    std::stable_sort(result_.findings.begin(), result_.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
     return std::move(result_);
 }
 
@@ -158,7 +146,7 @@ void SceneLinter::run(std::string_view original) {
         return;
     const CrLfText text = withCrLfEnds(original);
     if (text.otherEnds > 0)
-        lineEnds(text, original.find("\r\n") != std::string_view::npos);
+        lineEnds(original, text);
     else if (const std::size_t lastEnd = original.rfind("\r\n");
              text.openLastLine && lastEnd != std::string_view::npos &&
              !lineWords(original.substr(lastEnd + 2)).empty())
@@ -168,11 +156,11 @@ void SceneLinter::run(std::string_view original) {
     // A last line without its CR LF is reported above and never read; lines that end otherwise are
     // checked as fix would leave them, which ends the last one too.
     const bool lastLineRead = text.otherEnds > 0 || !text.openLastLine;
-    const LineNumbers numbers(text.text);
     std::size_t pos = 0;
-    for (std::size_t skipped = 0; skipped < kHeaderLines && pos < text.text.size(); ++skipped)
+    std::size_t number = 1;
+    for (; number <= kHeaderLines && pos < text.text.size(); ++number)
         pos = text.text.find("\r\n", pos) + 2;
-    while (pos < text.text.size()) {
+    for (; pos < text.text.size(); ++number) {
         const std::size_t end = text.text.find("\r\n", pos);
         if (!lastLineRead && end + 2 == text.text.size())
             break;
@@ -182,7 +170,7 @@ void SceneLinter::run(std::string_view original) {
         content = content.substr(0, std::min(content.size(), content.find('\0')));
         // An oscillator's eight lines are read ahead by the reader, empty ones too.
         if (!content.empty() || oscillatorNumbers_ > 0)
-            line(numbers.at(pos), content, fullLength);
+            line(number, content, fullLength);
         pos = end + 2;
     }
     finish();
@@ -208,10 +196,9 @@ bool SceneLinter::header(std::string_view original) {
     return true;
 }
 
-void SceneLinter::lineEnds(const CrLfText& text, bool anyCrLf) {
-    if (!anyCrLf) {
-        report(1, "no line ends in CR LF: the reader sees no line and loads an empty scene (run 'ostrel-tool "
-                  "fix' on it; the lines below are checked as if it had)");
+void SceneLinter::lineEnds(std::string_view original, const CrLfText& text) {
+    if (const std::string empty = sceneWithoutCrLf(original); !empty.empty()) {
+        report(1, empty + " (run 'ostrel-tool fix' on it; the lines below are checked as if it had)");
         return;
     }
     const std::size_t more = text.otherEnds - 1;
@@ -338,13 +325,17 @@ void SceneLinter::keyword(const std::string& keyword, const std::vector<std::str
 }
 
 void SceneLinter::unknownKeyword(const std::string& keyword) {
-    const std::string_view nearest = nearestKeyword(keyword, kKnown);
-    if (!nearest.empty())
-        reportOnce(keyword, line_,
-                   "unknown keyword " + quoted(keyword) + " (did you mean " + quoted(nearest) +
-                       "?): the reader ignores this line");
-    else
-        reportOnce(keyword, line_, "the reader does not read " + quoted(keyword) + " lines");
+    const FindingKind kind{__builtin_FILE(), __builtin_LINE()};
+    // The near keyword is searched for only where the finding is shown: a file of a million
+    // unknown keywords would otherwise cost a million searches.
+    std::string message;
+    if (strict_ && sink_.shows(kind, keyword)) {
+        const std::string_view nearest = nearestKeyword(keyword, kKnown);
+        message = nearest.empty() ? "the reader does not read " + quoted(keyword) + " lines"
+                                  : "unknown keyword " + quoted(keyword) + " (did you mean " +
+                                        quoted(nearest) + "?): the reader ignores this line";
+    }
+    reportOnce(keyword, line_, std::move(message), kind.source, kind.line);
 }
 
 void SceneLinter::finish() {
@@ -369,8 +360,8 @@ void SceneLinter::finish() {
 
 } // namespace lint
 
-SceneLint lintScene(const VFS& vfs, const VfsFile& scene, bool strict) {
-    lint::SceneLinter linter(vfs, scene.name, strict);
+SceneLint lintScene(const VFS& vfs, const VfsFile& scene, bool strict, FindingSink& sink) {
+    lint::SceneLinter linter(vfs, scene.name, strict, sink);
     if (scene.loaded) {
         const auto bytes = scene.bytes();
         linter.run(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

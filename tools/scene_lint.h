@@ -6,7 +6,7 @@
 // CR LF. The reader itself is not involved: this pass only reads the text the reader would get.
 #pragma once
 
-#include "tools/check_findings.h"
+#include "script/check_findings.h"
 
 #include <string>
 #include <vector>
@@ -19,13 +19,13 @@ struct VfsFile;
 namespace ostrel::tool {
 
 struct SceneLint {
-    std::vector<Finding> findings;
     // The files ACTSPS nulls load as sub-scenes, for a pass of their own.
     std::vector<std::string> subScenes;
 };
 
 // Without strict only the findings that keep a scene from loading or an actor from its files: the
-// ones every check shows. With strict, everything.
-SceneLint lintScene(const VFS& vfs, const VfsFile& scene, bool strict);
+// ones every check shows. With strict, everything. Each goes to sink as the line that shows it is
+// read, or once the item or block it concerns has ended.
+SceneLint lintScene(const VFS& vfs, const VfsFile& scene, bool strict, FindingSink& sink);
 
 } // namespace ostrel::tool

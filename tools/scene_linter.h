@@ -3,7 +3,7 @@
 // envelope blocks and keys (scene_lint_motion.cpp).
 #pragma once
 
-#include "tools/check_findings.h"
+#include "script/check_findings.h"
 #include "tools/scene_lint.h"
 
 #include <cstddef>
@@ -60,20 +60,24 @@ std::optional<float> realOf(std::string_view word);
 
 class SceneLinter {
   public:
-    SceneLinter(const VFS& vfs, std::string file, bool strict)
-        : vfs_(vfs), file_(std::move(file)), strict_(strict) {}
+    SceneLinter(const VFS& vfs, std::string file, bool strict, FindingSink& sink)
+        : vfs_(vfs), file_(std::move(file)), strict_(strict), sink_(sink) {}
 
     void run(std::string_view original);
     SceneLint take();
 
   private:
-    // always: shown by every check, since the scene does not load or an actor misses its file.
-    void report(std::size_t line, std::string message, bool always = false);
-    // One finding for every line of its kind, with the count of the others.
-    void reportOnce(const std::string& kind, std::size_t line, std::string message);
+    // always: shown by every check, since the scene does not load or an actor misses its file. Each
+    // place that reports is a kind of finding of its own (FindingKind).
+    void report(std::size_t line, std::string message, bool always = false,
+                const char* source = __builtin_FILE(), unsigned at = __builtin_LINE());
+    // A finding that says all there is of every line it fits: the lines after the first that fits
+    // (once) are only counted.
+    void reportOnce(std::string_view once, std::size_t line, std::string message,
+                    const char* source = __builtin_FILE(), unsigned at = __builtin_LINE());
 
     bool header(std::string_view original);
-    void lineEnds(const CrLfText& text, bool anyCrLf);
+    void lineEnds(std::string_view original, const CrLfText& text);
     void line(std::size_t number, std::string_view text, std::size_t fullLength);
     bool keyCountLine(const std::vector<std::string>& words, std::string_view text);
     bool oscillatorLine(std::string_view text);
@@ -102,8 +106,8 @@ class SceneLinter {
     const VFS& vfs_;
     std::string file_;
     bool strict_;
+    FindingSink& sink_;
     SceneLint result_;
-    std::map<std::string, std::pair<std::size_t, std::size_t>> repeated_; // kind: finding, lines
     std::size_t line_ = 0;
 
     std::vector<Item> items_;

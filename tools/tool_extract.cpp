@@ -45,16 +45,14 @@ int runExtract(const ParsedArgs& args) {
         if (seen.insert(entry.name).second)
             members.push_back(&entry);
     }
+    // With --force too: a link, a folder or a FIFO among the targets stops the run here, not after
+    // the members before it were written.
+    std::vector<std::string> outputs;
+    for (const tpf::DirectoryEntry* entry : members)
+        outputs.push_back((target / entry->name).string());
+    if (!outputsReplaceable(outputs, force, "extract"))
+        return kExitFault;
     std::error_code error;
-    if (!force) {
-        for (const tpf::DirectoryEntry* entry : members) {
-            const fs::path file = target / entry->name;
-            if (fs::symlink_status(file, error).type() != fs::file_type::not_found) {
-                printError(file.string() + " already exists (use --force to overwrite)");
-                return kExitFault;
-            }
-        }
-    }
     fs::create_directories(target, error);
     if (!fs::is_directory(target, error)) {
         printError("cannot create directory " + target.string());
@@ -64,7 +62,8 @@ int runExtract(const ParsedArgs& args) {
     bool faults = false;
     std::size_t written = 0;
     std::vector<std::uint8_t> data;
-    for (const tpf::DirectoryEntry* entry : members) {
+    for (std::size_t index = 0; index < members.size(); ++index) {
+        const tpf::DirectoryEntry* entry = members[index];
         const tpf::DirectoryEntry& source = *directory.find(entry->name);
         const tpf::ExtractStatus status = tpf::extractMember(image, directory, source, data);
         if (status != tpf::ExtractStatus::Ok) {
@@ -73,7 +72,7 @@ int runExtract(const ParsedArgs& args) {
             continue;
         }
         const std::span<const std::uint8_t> bytes(data.data(), source.size);
-        if (!writeFile((target / entry->name).string(), bytes, force))
+        if (!writeFile(outputs[index], bytes, force))
             return kExitFault;
         ++written;
     }

@@ -10,15 +10,11 @@
 #include "tools/tool_commands.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace ostrel::tool {
 
@@ -67,34 +63,6 @@ bool identity(const fs::path& path, std::pair<dev_t, ino_t>& id) {
     return true;
 }
 
-// With --force an existing output is replaced only when it is a plain file this process may write:
-// a folder, a link or a device there, or a file it may not write, is refused before anything is
-// written, so one bad output cannot leave half the others replaced.
-bool replaceable(const fs::path& output) {
-    struct stat info {};
-    if (::lstat(output.c_str(), &info) != 0) {
-        printError("cannot look at " + output.string() + ": " + std::strerror(errno));
-        return false;
-    }
-    if (S_ISLNK(info.st_mode)) {
-        printError(output.string() + " is a symbolic link; fix does not write through it");
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        printError(output.string() + " is a folder; fix replaces only files");
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        printError(output.string() + " is not a regular file; fix replaces only files");
-        return false;
-    }
-    if (::faccessat(AT_FDCWD, output.c_str(), W_OK, AT_EACCESS) != 0) {
-        printError("cannot overwrite " + output.string() + ": " + std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
 bool planJobs(const std::vector<fs::path>& inputs, const fs::path& folder, bool force,
               std::vector<Job>& jobs) {
     std::map<std::string, fs::path> byName;
@@ -126,11 +94,9 @@ bool planJobs(const std::vector<fs::path>& inputs, const fs::path& folder, bool 
             printError(job.output.string() + " is one of the inputs; fix never overwrites its input");
             return false;
         }
-        if (!force) {
-            printError(job.output.string() + " already exists (use --force to overwrite)");
-            return false;
-        }
-        if (!replaceable(job.output))
+        // A folder, a link or a device there, or a file this process may not write, is refused
+        // before anything is written, so one bad output cannot leave half the others replaced.
+        if (!outputReplaceable(job.output.string(), force, "fix"))
             return false;
     }
     return true;

@@ -67,6 +67,8 @@ int runMix(const ParsedArgs& args) {
               args.flag("--loop"),
               args.flag("--force")};
 
+    if (!outputReplaceable(options.output, options.force, "mix"))
+        return kExitFault;
     VFS vfs;
     if (!mountSource(options.datafile, vfs))
         return kExitFault;

@@ -52,8 +52,15 @@ int runNew(const ParsedArgs& args) {
     }
     if (!prepareFolder(folder, force))
         return kExitFault;
-    for (const StarterFile& file : files) {
-        const std::string path = (fs::path(folder) / file.name).string();
+    std::vector<std::string> paths;
+    for (const StarterFile& file : files)
+        paths.push_back((fs::path(folder) / file.name).string());
+    // Every file is judged before the first is written, so a refusal leaves the folder as it was.
+    if (!outputsReplaceable(paths, force, "new"))
+        return kExitFault;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const StarterFile& file = files[i];
+        const std::string& path = paths[i];
         if (!writeFile(path, file.bytes, force))
             return kExitFault;
         std::printf("%s\n", path.c_str());

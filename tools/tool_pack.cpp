@@ -21,11 +21,8 @@ int runPack(const ParsedArgs& args) {
         return kExitFault;
     }
     // Refuse before the slow compression, not after it.
-    if (!force &&
-        std::filesystem::symlink_status(output, error).type() != std::filesystem::file_type::not_found) {
-        printError(output + " already exists (use --force to overwrite)");
+    if (!outputReplaceable(output, force, "pack"))
         return kExitFault;
-    }
     std::vector<std::string> names;
     if (!listRegularFiles(directory, names)) {
         printError("cannot list " + directory);

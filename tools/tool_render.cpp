@@ -109,20 +109,6 @@ int readRenderArgs(const ParsedArgs& args, RenderOptions& options) {
     return kExitOk;
 }
 
-// Refuses before anything is drawn, rather than after some frames were written.
-bool outputsFree(const RenderOptions& options) {
-    if (options.force)
-        return true;
-    for (const std::string& name : options.outputs) {
-        std::error_code error;
-        if (std::filesystem::exists(std::filesystem::symlink_status(name, error))) {
-            printError(name + " already exists (use --force to overwrite)");
-            return false;
-        }
-    }
-    return true;
-}
-
 // The frame as the window would show it, top row first.
 RgbaPicture readFrame(int width, int height) {
     RgbaPicture picture;
@@ -149,7 +135,8 @@ int runRender(const ParsedArgs& args) {
     RenderOptions options;
     if (const int usage = readRenderArgs(args, options); usage != kExitOk)
         return usage;
-    if (!outputsFree(options))
+    // Refused before anything is drawn, rather than after some frames were written.
+    if (!outputsReplaceable(options.outputs, options.force, "render"))
         return kExitFault;
     const int width = options.size.width;
     const int height = options.size.height;

@@ -7,8 +7,8 @@
 #include "platform/offscreen_context.h"
 #include "scene/scene.h"
 #include "scene/scene_service_parts.h"
+#include "script/script_check.h"
 #include "tools/scene_lint.h"
-#include "tools/script_check.h"
 #include "tools/time_option.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_session.h"
@@ -157,11 +157,11 @@ bool lintScenes(const VFS& vfs, const std::string& name, bool strict, std::set<s
     const VfsFile* file = vfs.Find(name);
     if (file == nullptr || !linted.insert(file->name).second)
         return true;
-    const SceneLint lint = lintScene(vfs, *file, strict);
-    for (const Finding& finding : lint.findings)
-        printFinding(finding);
+    FindingPrinter printer;
+    const SceneLint lint = lintScene(vfs, *file, strict, printer);
+    printer.finish();
     std::fflush(stdout);
-    bool clean = lint.findings.empty();
+    bool clean = !printer.any();
     // As deep as sub-scenes may nest.
     constexpr std::uint32_t kMaxNesting = 8;
     if (strict && depth < kMaxNesting)
@@ -215,7 +215,7 @@ int runCheck(const ParsedArgs& args) {
         const auto& requested = parts.textureCache.requestedNames();
         const std::vector<std::string> images(requested.begin() + static_cast<std::ptrdiff_t>(requestsBefore),
                                               requested.end());
-        facts[name] = {loaded, loaded ? scene->cameras.size() : 0, !images.empty()};
+        facts[name] = {loaded, loaded ? scene->cameras.size() : 0, !images.empty(), {}};
         if (!loaded) {
             std::printf("%s: FAILED\n", name.c_str());
             std::fflush(stdout);
@@ -233,11 +233,11 @@ int runCheck(const ParsedArgs& args) {
             result = kExitFault;
     }
     if (script != nullptr) {
-        const std::vector<Finding> findings =
-            checkScript(vfs, *script, [&](const std::string& name) { return facts[name]; });
-        for (const Finding& finding : findings)
-            printFinding(finding);
-        if (anyError(findings))
+        FindingPrinter printer;
+        checkScript(
+            vfs, *script, [&](const std::string& name) { return facts[name]; }, printer);
+        printer.finish();
+        if (printer.anyError())
             result = kExitFault;
     }
     return result;

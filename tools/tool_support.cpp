@@ -68,6 +68,45 @@ bool replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, m
 
 } // namespace
 
+bool outputReplaceable(const std::string& path, bool force, std::string_view command) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return true;
+        printError("cannot look at " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    const std::string name(command);
+    if (!force) {
+        printError(path + " already exists (use --force to overwrite)");
+        return false;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        printError(path + " is a symbolic link; " + name + " does not write through it");
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        printError(path + " is a folder; " + name + " replaces only files");
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        printError(path + " is not a regular file; " + name + " replaces only files");
+        return false;
+    }
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        printError("cannot overwrite " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool outputsReplaceable(std::span<const std::string> paths, bool force, std::string_view command) {
+    for (const std::string& path : paths)
+        if (!outputReplaceable(path, force, command))
+            return false;
+    return true;
+}
+
 bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes, bool overwrite) {
     struct stat existing {};
     if (overwrite && ::lstat(path.c_str(), &existing) == 0) {
@@ -75,27 +114,27 @@ bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes, boo
             printError(path + " is a symbolic link; not writing through it");
             return false;
         }
-        if (S_ISREG(existing.st_mode))
-            return replaceFile(path, bytes, existing.st_mode);
+        if (!S_ISREG(existing.st_mode)) {
+            // Opening a FIFO to write waits for a reader that may never come; a device is no output.
+            printError(path + " is not a regular file; not writing to it");
+            return false;
+        }
+        return replaceFile(path, bytes, existing.st_mode);
     }
-    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL);
-    const int fd = ::open(path.c_str(), flags, 0644);
+    // Only ever a new file: what appears under the name meanwhile, a FIFO too, is never opened.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == EEXIST)
-            printError(path + " already exists (use --force to overwrite)");
-        else if (errno == ELOOP)
-            printError(path + " is a symbolic link; not writing through it");
+            printError(path + (overwrite ? " was made meanwhile by something else; not writing to it"
+                                         : " already exists (use --force to overwrite)"));
         else
             printError("cannot create " + path + ": " + std::strerror(errno));
         return false;
     }
     // A file cut short by a full disk must not pass for a whole one under its name: a datafile that
-    // ends early reads as a broken show. Only a regular file is removed (never a device written to).
-    struct stat status {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    // ends early reads as a broken show.
     if (const int error = writeAllAndClose(fd, bytes); error != 0) {
-        if (regular)
-            ::unlink(path.c_str());
+        ::unlink(path.c_str());
         printError("cannot write " + path + ": " + std::strerror(error));
         return false;
     }

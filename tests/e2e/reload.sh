@@ -2,7 +2,8 @@
 # without a restart, paused or running, within 2 s (a second is the aim; the slack is for a busy
 # machine); a broken save keeps the last good picture and says why on stderr; the next good save is
 # taken; a changed script runs again to the same show time; a file nothing uses reloads nothing, and
-# a flood of saves of one file reloads once.
+# a flood of saves of one file reloads once; a save with which the script would stop is refused;
+# the folder deleted and made again is watched again.
 source "$E2E_LIB"
 start_xvfb 640x480
 two_scene_content
@@ -99,6 +100,32 @@ write_script $'LOAD scene_red.lws 0\nLOAD scene_green.lws 1\nRESETTIMER\nPLAY 0 
 saved_ms=$(now_ms)
 wait_for_picture "$window" "$cyan_left" 2 "$green_right"
 echo "ok: the changed script on the screen $((seen_ms - saved_ms)) ms after the save"
+
+# A script whose run would stop (a misspelt LOAD, so the PLAY of its slot finds it empty) is
+# refused with check's reason: the preview goes on with the last good script.
+write_script $'LAOD scene_red.lws 0\nLOAD scene_green.lws 1\nRESETTIMER\nPLAY 0 0 0 9000 1'
+wait_for_stderr "reload: SCRIPT.TSS: line 4: scene slot 0 is empty (no earlier LOAD filled it)" 5
+hold_for 1500 "$cyan_left"
+lit=$(reason_pixels)
+((lit > 10)) || fail "the script's reason is not on the screen ($lit pixels lit)"
+echo "ok: a script that would stop was refused, the preview goes on"
+
+# The folder deleted and made again: said so, then watched again, and saves are seen as before.
+cp -a "$show" "$work/content.kept"
+rm -rf "$show"
+wait_for_stderr "reload: $show: the folder is gone" 5
+cp -a "$work/content.kept" "$show"
+wait_for_stderr "reload: $show: watched again" 5
+save_quad red 1 0 0
+wait_for_picture "$window" "$red_left" 3 "$cyan_left"
+echo "ok: the folder made again is watched, a save on the screen $((seen_ms - saved_ms)) ms after it"
+
+# A scene saved with LF line ends loads empty, and the PLAY of its camera would stop the script.
+tr -d '\r' <"$show/scene_red.lws" >"$show/.scene_red.lws.tmp"
+mv "$show/.scene_red.lws.tmp" "$show/scene_red.lws"
+wait_for_stderr "reload: scene_red.lws: no line ends in CR LF" 5
+hold_for 1500 "$red_left"
+echo "ok: a scene with LF line ends was refused, the preview goes on"
 
 press Escape
 wait_player 10

@@ -72,6 +72,21 @@ Bytes truncated(Bytes bytes, std::size_t size) {
     return bytes;
 }
 
+// The script as mounted: it plays the red scene's camera.
+constexpr std::string_view kScript = "LOAD scene_red.lws 0\r\nRESETTIMER\r\nPLAY 0 0 0 30 1\r\n";
+
+// A scene whose object loads but that has no camera.
+Bytes cameralessScene() {
+    LwsWriter scene;
+    scene.objectLayer(1, "Objects/red.lwo");
+    return scene.bytes();
+}
+
+Bytes withoutCr(Bytes bytes) {
+    std::erase(bytes, '\r');
+    return bytes;
+}
+
 struct ShowReloadTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(gl.create(64, 48));
@@ -79,7 +94,7 @@ struct ShowReloadTest : ::testing::Test {
         dir.write("scene_red.lws", sceneOf("red.lwo"));
         dir.write("tex.png", png(0));
         dir.write("later.png", png(0)); // opened by nothing yet
-        dir.write("SCRIPT.TSS", text("LOAD scene_red.lws 0\r\n"));
+        dir.write("SCRIPT.TSS", text(kScript));
         ASSERT_TRUE(vfs.Mount(SourceKind::Directory, dir.path().string()));
         std::string problem;
         ASSERT_TRUE(reload.watch(dir.path().string(), problem)) << problem;
@@ -123,6 +138,9 @@ TEST_F(ShowReloadTest, TheShowsFilesAreRecordedWithTheScenesThatOpenedThem) {
     EXPECT_TRUE(reload.uses().uses("tex.png"));
     EXPECT_TRUE(reload.uses().scenesUsing("tex.png").empty());
     EXPECT_FALSE(reload.uses().uses("notes.txt"));
+    // Only the datafile's files can ever be opened: other saves are not kept in mind for later.
+    EXPECT_TRUE(reload.uses().mayOpen("later.png"));
+    EXPECT_FALSE(reload.uses().mayOpen("notes.txt"));
 }
 
 struct Save {
@@ -145,14 +163,31 @@ TEST_F(ShowReloadTest, ABrokenSaveKeepsTheLastGoodBytesUntilAGoodOneComes) {
         {"the scene fixed", "scene_red.lws", sceneOf("red.lwo"), nullptr},
         {"an image that is no image", "tex.png", text("garbage"), "the image cannot be decoded"},
         {"the image redrawn", "tex.png", png(200), nullptr},
+        // Saves with which the run of the script would end, and with it the preview.
+        {"a scene saved with LF line ends", "scene_red.lws", withoutCr(sceneOf("red.lwo")),
+         "no line ends in CR LF: the reader sees no line and loads an empty scene"},
+        {"a scene without the camera the script plays", "scene_red.lws", cameralessScene(),
+         "SCRIPT.TSS line 3: scene_red.lws has no camera: the player stops the script here"},
+        {"the scene saved as it was", "scene_red.lws", sceneOf("red.lwo"), nullptr},
         {"a script loading a missing scene", "SCRIPT.TSS", text("LOAD gone.lws 0\r\n"),
-         "line 1: LOAD names gone.lws"},
+         "line 1: the scene 'gone.lws' is not in the datafile: the player stops the script here"},
         {"a missing scene after a comment and a blank line", "SCRIPT.TSS",
-         text("; title\r\n\r\nLOAD gone.lws 0\r\n"), "line 3: LOAD names gone.lws"},
-        {"a script without a line", "SCRIPT.TSS", Bytes{}, "the script has no line"},
+         text("; title\r\n\r\nLOAD gone.lws 0\r\n"), "line 3: the scene 'gone.lws' is not in the datafile"},
+        {"a misspelt LOAD", "SCRIPT.TSS", text("LAOD scene_red.lws 0\r\nRESETTIMER\r\nPLAY 0 0 0 30 1\r\n"),
+         "line 3: scene slot 0 is empty (no earlier LOAD filled it): the player stops the script here"},
+        {"a camera the scene does not have", "SCRIPT.TSS",
+         text("LOAD scene_red.lws 0\r\nRESETTIMER\r\nPLAY 0 0 0 30 2\r\n"),
+         "line 3: camera 2: scene_red.lws has only camera 1: the player stops the script here"},
+        {"a script without a line", "SCRIPT.TSS", Bytes{}, "holds no command: the player shows nothing"},
         {"a script saved with LF line ends", "SCRIPT.TSS", text("LOAD scene_red.lws 0\nRESETTIMER\n"),
-         "no line ends in CR LF"},
-        {"the script changed", "SCRIPT.TSS", text("LOAD scene_red.lws 3\r\n"), nullptr},
+         "line 1: no line ends in CR LF"},
+        {"a script with one line ending in LF alone", "SCRIPT.TSS",
+         text("LOAD scene_red.lws 0\nRESETTIMER\r\nPLAY 0 0 0 30 1\r\n"),
+         "line 1: this line does not end in CR LF: the player reads it and the next line as one"},
+        {"a last line ending in CR alone, which the player reads as it reads the others", "SCRIPT.TSS",
+         text("LOAD scene_red.lws 0\r\nRESETTIMER\r\nPLAY 0 0 0 30 1\r"), nullptr},
+        {"the script changed", "SCRIPT.TSS",
+         text("LOAD scene_red.lws 3\r\nRESETTIMER\r\nPLAY 3 0 0 30 1\r\n"), nullptr},
     };
     for (const Save& save : saves) {
         const Bytes before = served(save.file);
@@ -176,6 +211,30 @@ TEST_F(ShowReloadTest, ABrokenSaveKeepsTheLastGoodBytesUntilAGoodOneComes) {
             << save.what;
     }
     EXPECT_EQ(reload.problem(), "") << "every file serves again";
+}
+
+// A show whose run already ends early still takes saves that do not end it sooner: a mended
+// object need not wait for the script's fault further down.
+TEST_F(ShowReloadTest, ASaveIsRefusedOnlyForEndingTheRunSoonerThanTheLastGoodVersion) {
+    const std::string stopsAtThree = "LOAD scene_red.lws 0\r\nRESETTIMER\r\nPLAY 0 0 0 30 2\r\n";
+    Bytes script = text(stopsAtThree);
+    ASSERT_TRUE(vfs.replaceBytes("SCRIPT.TSS", script)); // as the folder was mounted
+
+    dir.write("red.lwo", test::plateObject({0, 1, 0}));
+    reload.changed({"red.lwo"});
+    reload.apply(vfs, parts.services);
+    EXPECT_EQ(reload.problem(), "");
+    EXPECT_EQ(served("red.lwo"), test::plateObject({0, 1, 0}));
+
+    dir.write("SCRIPT.TSS", text("; the same stop, a line later\r\n" + stopsAtThree));
+    reload.changed({"SCRIPT.TSS"});
+    reload.apply(vfs, parts.services);
+    EXPECT_EQ(reload.problem(), "");
+
+    dir.write("SCRIPT.TSS", text("LOAD scene_red.lws 0\r\nPLAY 1 0 0 30 1\r\n"));
+    reload.changed({"SCRIPT.TSS"});
+    reload.apply(vfs, parts.services);
+    EXPECT_EQ(reload.problem().rfind("SCRIPT.TSS: line 2: scene slot 1 is empty", 0), 0u) << reload.problem();
 }
 
 TEST_F(ShowReloadTest, FilesSavedTogetherAreTakenTogetherWhateverTheirOrder) {

@@ -87,7 +87,8 @@ struct Fault {
     bool plainPasses = false;
     // Lines check must print; "SHOW.LWS:+N" is line N of the added lines.
     std::vector<std::string> expected{};
-    // The expected SHOW.LWS lines are all the scene's findings: nothing else is said of its lines.
+    // The expected SHOW.LWS lines are all the scene's findings, in the order printed: nothing else
+    // is said of its lines. What is known only at a block's end is printed there.
     bool sceneExactly = false;
 };
 
@@ -261,8 +262,8 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
          .expected =
              {"SHOW.LWS:+6: the line after '{ Envelope' must hold the key count: the reader reads no "
               "key of this envelope from a blank line",
-              "SHOW.LWS:+6: the key count is 0, but one Key line follows: the reader ignores the last 1",
-              "SHOW.LWS:+7: the reader does not read '1' lines"},
+              "SHOW.LWS:+7: the reader does not read '1' lines",
+              "SHOW.LWS:+6: the key count is 0, but one Key line follows: the reader ignores the last 1"},
          .sceneExactly = true},
         {.what = "a key count with more after it, of which the reader takes the number",
          .sceneLines = {"AddNullObject Marker", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope",
@@ -374,6 +375,35 @@ TEST_F(ToolCheckTest, EachFaultIsNamedByFileAndLineAndFailsTheCheck) {
             }
         }
     }
+}
+
+// A scene of many faulty lines of one kind gets a few lines and a count, not a line for each: a
+// hostile file would otherwise flood the output and the memory that held it.
+TEST_F(ToolCheckTest, RepeatsOfOneKindOfFindingAreFoldedAfterTheFirstFew) {
+    Fault fault;
+    fault.sceneLines.assign(12, "}");
+    fault.sceneLines.insert(fault.sceneLines.end(), 3, "Bogus 1");
+    for (int i = 0; i < 52; ++i)
+        fault.sceneLines.push_back("Unread" + std::to_string(i) + " 1");
+    writeShow(fault);
+    const test::RunResult result = check(true);
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    const std::vector<std::string> lines = linesOf(result.out);
+    const auto linesWith = [&](const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(linesWith("'}' without a '{' before it"), 5) << result.out;
+    // Each unknown keyword once, as many different ones as the output can bear.
+    EXPECT_EQ(linesWith("the reader does not read 'Bogus' lines"), 1) << result.out;
+    EXPECT_EQ(linesWith("the reader does not read '"), 50) << result.out;
+    // The rest counted, at the line of the first of their kind.
+    const std::vector<std::string> folds = {placed("SHOW.LWS:+1: and 7 more lines like it"),
+                                            placed("SHOW.LWS:+13: and 5 more lines like it")};
+    std::vector<std::string> seen;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(seen),
+                 [](const std::string& line) { return line.find(" more line") != std::string::npos; });
+    EXPECT_EQ(seen, folds) << result.out;
 }
 
 // Lines the player and its readers take in full, though a stricter eye would frown at them: check

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,42 @@ TEST_F(WatchTest, WhenTheKernelDropsEventsEveryFileCountsAsChanged) {
     EXPECT_EQ(settled(), (Names{"flood/a.lws", "flood/b.lws", "kept.lwo", "late/scene.lws", "linked.png"}));
     dir.write("late/scene.lws", kBytes);
     EXPECT_EQ(settled(), Names{"late/scene.lws"}) << "the folder made while events were lost is watched";
+}
+
+// A folder deleted, or renamed away, and made again under its name is watched again, and what it
+// holds then counts as changed; until then the watch says the folder is gone.
+TEST_F(WatchTest, AFolderDeletedOrRenamedAwayIsWatchedAgainOnceMadeAgain) {
+    namespace fs = std::filesystem;
+    test::TempDir elsewhere;
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> remove;
+        Names seenGoing; // the files a deletion takes with it are changes too
+    } cases[] = {
+        {"deleted", [](const fs::path& folder) { fs::remove_all(folder); }, {"kept.lwo"}},
+        {"renamed away", [&](const fs::path& folder) { fs::rename(folder, elsewhere.path() / "moved"); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(elsewhere.path() / "moved");
+        c.remove(dir.path());
+        const auto start = FileWatch::Clock::now();
+        watch.poll(start);
+        EXPECT_TRUE(watch.folderGone());
+        EXPECT_EQ(watch.poll(start + 1000ms), c.seenGoing);
+
+        fs::create_directories(dir.path() / "sub");
+        dir.write("kept.lwo", kBytes);
+        dir.write("sub/deep.lwo", kBytes);
+        watch.poll(start + 1000ms);
+        EXPECT_FALSE(watch.folderGone());
+        EXPECT_EQ(watch.poll(start + 2000ms), (Names{"kept.lwo", "sub/deep.lwo"}));
+        // Saves after that are seen as ever, in the new folder and below it; the old one says nothing.
+        dir.write("sub/deep.lwo", kBytes);
+        if (fs::exists(elsewhere.path() / "moved"))
+            elsewhere.write("moved/kept.lwo", kBytes);
+        EXPECT_EQ(settled(), Names{"sub/deep.lwo"});
+    }
 }
 
 TEST(FileWatchOpen, AMissingFolderIsRefusedWithAReason) {

@@ -347,6 +347,77 @@ TEST_F(ToolTest, FixForceRefusesOutputsItCannotReplaceBeforeWritingAny) {
     EXPECT_EQ(test::readText(work_.path() / "elsewhere.txt"), "kept");
 }
 
+// Whatever writes files refuses, with --force too, an output that is a FIFO (opening it to write
+// would wait for a reader for ever) or a link, and does so before its first file is written: the
+// outputs judged earlier are left as they were. The refusal comes before any drawing or mixing, so
+// render and mix need no content here.
+TEST_F(ToolTest, ForceRefusesAnOutputThatIsNoRegularFileBeforeWritingAny) {
+    namespace fs = std::filesystem;
+    fs::create_directories(work_.path() / "in");
+    work_.write("in/a.txt", bytesOf("new a"));
+    work_.write("in/b.txt", bytesOf("new b"));
+    work_.write("two.DAT",
+                test::pack({member("a.txt", bytesOf("new a")), member("b.txt", bytesOf("new b"))}));
+    work_.write("elsewhere.txt", bytesOf("kept"));
+    const std::string out = work_.file("out");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string blocked;             // the output made into something that is no regular file
+        std::vector<std::string> before; // outputs that come first, which must stay untouched
+    } cases[] = {
+        {"new", {"new", out, "--force"}, "mus_show.it", {"SCRIPT.TSS", "SHOW.LWS", "box.lwo"}},
+        {"extract", {"extract", work_.file("two.DAT"), out, "--force"}, "b.txt", {"a.txt"}},
+        {"pack", {"pack", work_.file("in"), "-o", out + "/o.DAT", "--force"}, "o.DAT", {}},
+        {"fix", {"fix", work_.file("in"), "-o", out, "--force"}, "b.txt", {"a.txt"}},
+        {"render",
+         {"render", work_.file("nothing"), "S.LWS", "--at", "1,2", "-o", out + "/f%d.png", "--force"},
+         "f1.png",
+         {"f0.png"}},
+        {"mix",
+         {"mix", work_.file("nothing"), "M.IT", "--seconds", "1", "-o", out + "/o.wav", "--force"},
+         "o.wav",
+         {}},
+    };
+    const struct {
+        const char* kind;
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    } kinds[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         " is not a regular file; "},
+        {"link", [&](const fs::path& p) { fs::create_symlink(work_.path() / "elsewhere.txt", p); },
+         " is a symbolic link; "},
+    };
+    for (const auto& c : cases) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(c.what) + " onto a " + kind.kind);
+            fs::remove_all(out);
+            fs::create_directories(out);
+            for (const std::string& name : c.before)
+                work_.write("out/" + name, bytesOf("old"));
+            const fs::path blocked = fs::path(out) / c.blocked;
+            kind.make(blocked);
+            // A hang is the fault: the time limit turns it into a failure instead of a stuck suite.
+            std::vector<std::string> args = {"20", OSTREL_TOOL_PATH};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const RunResult result = test::runTool("timeout", args, scratch_);
+            EXPECT_EQ(result.exitCode, 1) << result.err;
+            EXPECT_EQ(result.err, "ostrel-tool: " + blocked.string() + kind.reason + c.what +
+                                      (kind.kind == std::string("link") ? " does not write through it\n"
+                                                                        : " replaces only files\n"));
+            EXPECT_EQ(result.out, "");
+            for (const std::string& name : c.before)
+                EXPECT_EQ(test::readText(fs::path(out) / name), "old") << name;
+            std::size_t files = 0;
+            for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out))
+                ++files;
+            EXPECT_EQ(files, c.before.size() + 1) << "a file was written before the refusal";
+        }
+    }
+    EXPECT_EQ(test::readText(work_.path() / "elsewhere.txt"), "kept");
+}
+
 TEST_F(ToolTest, UsageErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {},       {"frobnicate"},     {"pack", work_.path().string()}, {"pack", work_.path().string(), "-o"},

@@ -1,4 +1,4 @@
-#include "tools/script_check.h"
+#include "script/script_check.h"
 
 #include "datafile/ascii_case.h"
 #include "datafile/vfs.h"
@@ -15,7 +15,7 @@
 #include <optional>
 #include <string_view>
 
-namespace ostrel::tool {
+namespace ostrel {
 
 namespace {
 
@@ -154,20 +154,29 @@ struct ClockFloor {
 
 class ScriptChecker {
   public:
-    ScriptChecker(const VFS& vfs, std::string file, const SceneFactsOf& sceneFacts)
-        : vfs_(vfs), file_(std::move(file)), sceneFacts_(sceneFacts) {}
+    ScriptChecker(const VFS& vfs, std::string file, const SceneFactsOf& sceneFacts, FindingSink& sink,
+                  ScriptJudging judging)
+        : vfs_(vfs), file_(std::move(file)), sceneFacts_(sceneFacts), sink_(sink), judging_(judging) {}
 
     void lineEnds(const CrLfText& text, bool anyCrLf);
     void checkLine(std::size_t number, std::string_view line, std::size_t fullLength);
     void unreadable();
     void finish();
-    std::vector<Finding> takeFindings() { return std::move(findings_); }
 
   private:
-    void error(std::string message) { findings_.push_back({file_, line_, std::move(message), false}); }
-    void warn(std::string message) { findings_.push_back({file_, line_, std::move(message), true}); }
+    // Each place that reports is a kind of finding of its own (FindingKind).
+    void error(std::string message, const char* source = __builtin_FILE(), unsigned at = __builtin_LINE()) {
+        sink_.add({file_, line_, std::move(message), false}, {source, at});
+    }
+    void warn(std::string message, const char* source = __builtin_FILE(), unsigned at = __builtin_LINE()) {
+        sink_.add({file_, line_, std::move(message), true}, {source, at});
+    }
+    // With this line the run ends sooner than written.
+    void ending(std::string message, const char* source = __builtin_FILE(), unsigned at = __builtin_LINE()) {
+        sink_.add({file_, line_, std::move(message), false, true}, {source, at});
+    }
     // A command the player returns false from: the first one ends the script.
-    void stop(const std::string& why);
+    void stop(const std::string& why, const char* source = __builtin_FILE(), unsigned at = __builtin_LINE());
 
     void unknownCommand(std::string_view keyword);
     void checkWords(const CommandForm& form, Arguments& args);
@@ -185,12 +194,14 @@ class ScriptChecker {
     void killMusic(const Arguments& args);
     void playMusic(const Arguments& args);
     void loadingStart();
+    void loadingPicture();
     void loadingEnd();
 
     const VFS& vfs_;
     std::string file_;
     const SceneFactsOf& sceneFacts_;
-    std::vector<Finding> findings_;
+    FindingSink& sink_;
+    ScriptJudging judging_;
     std::size_t line_ = 0;
     std::size_t commands_ = 0;
     std::size_t firstStop_ = 0;
@@ -208,22 +219,22 @@ void ScriptChecker::lineEnds(const CrLfText& text, bool anyCrLf) {
     line_ = text.firstOtherEnd;
     if (!anyCrLf) {
         line_ = 1;
-        error("no line ends in CR LF: the player reads the whole file as one line, so at most its first "
-              "command runs (run 'ostrel-tool fix' on it; the lines below are checked as if it had)");
+        ending("no line ends in CR LF: the player reads the whole file as one line, so at most its first "
+               "command runs (run 'ostrel-tool fix' on it; the lines below are checked as if it had)");
         return;
     }
     const std::size_t more = text.otherEnds - 1;
-    error("this line does not end in CR LF" +
-          (more > 0 ? " (nor do " + counted(more, "other line", "other lines") + ")" : std::string()) +
-          ": the player reads it and the next line as one (run 'ostrel-tool fix' on it)");
+    ending("this line does not end in CR LF" +
+           (more > 0 ? " (nor do " + counted(more, "other line", "other lines") + ")" : std::string()) +
+           ": the player reads it and the next line as one (run 'ostrel-tool fix' on it)");
 }
 
-void ScriptChecker::stop(const std::string& why) {
+void ScriptChecker::stop(const std::string& why, const char* source, unsigned at) {
     if (firstStop_ == 0) {
         firstStop_ = line_;
-        error(why + ": the player stops the script here");
+        ending(why + ": the player stops the script here", source, at);
     } else {
-        error(why + ": the player would stop the script here as well");
+        ending(why + ": the player would stop the script here as well", source, at);
     }
 }
 
@@ -276,6 +287,12 @@ void ScriptChecker::checkLine(std::size_t number, std::string_view line, std::si
 }
 
 void ScriptChecker::unknownCommand(std::string_view keyword) {
+    const FindingKind kind{__builtin_FILE(), __builtin_LINE()};
+    // The near command is searched for only where the finding is shown (see FindingSink::shows).
+    if (!sink_.shows(kind)) {
+        error({}, kind.source, kind.line);
+        return;
+    }
     std::vector<std::string_view> keywords;
     for (const ScriptCommand& command : scriptCommands())
         if (std::string_view(command.keyword) != ";")
@@ -286,7 +303,7 @@ void ScriptChecker::unknownCommand(std::string_view keyword) {
         message += " (commands are upper case: " + quoted(nearest) + ")";
     else if (!nearest.empty())
         message += " (did you mean " + quoted(nearest) + "?)";
-    error(message + ": the player ignores this line");
+    error(message + ": the player ignores this line", kind.source, kind.line);
 }
 
 void ScriptChecker::checkWords(const CommandForm& form, Arguments& args) {
@@ -366,6 +383,8 @@ void ScriptChecker::foundByBeginning(std::string_view asked, const VfsFile& file
 bool ScriptChecker::playableModule(const VfsFile& file) {
     if (!file.loaded)
         return false;
+    if (judging_ == ScriptJudging::StopsOnly)
+        return true; // a module that does not play is silent, and the run goes on
     if (!soundReady_)
         soundReady_ = sound_.init(SoundSystem::kNoSoundDevice, 44100);
     if (!soundReady_)
@@ -458,7 +477,8 @@ void ScriptChecker::load(const Arguments& args) {
     slot.scene = file->name;
     const SceneFacts facts = sceneFacts_(name);
     if (!facts.loads) {
-        stop(file->name + " does not load (its lines above say why)");
+        stop(file->name + " does not load" +
+             (facts.whyNot.empty() ? " (its lines above say why)" : ": " + facts.whyNot));
         return;
     }
     slot.facts = facts;
@@ -564,19 +584,24 @@ void ScriptChecker::loadingStart() {
         } else if (!playableModule(*tune)) {
             error(tune->name + " is not a module the player can play: the loading screen is silent");
         }
-        const VfsFile* picture = vfs_.Find(kPicture);
-        Bitmap24 bitmap;
-        if (picture == nullptr)
-            error("LOADINGSTART shows the loading picture " + std::string(kPicture) +
-                  ", which is not in the datafile: the loading screen stays black");
-        else if (!picture->loaded || !decodeImage(picture->bytes(), bitmap))
-            error(picture->name +
-                  " is not a picture the player can show (BMP, JPEG, PCX or PNG): the loading "
-                  "screen stays black");
+        // A picture that does not show leaves the screen black, and the run goes on.
+        if (judging_ == ScriptJudging::Everything)
+            loadingPicture();
     }
     loadingShownAt_ = line_;
     loadingOpenReported_ = false;
     clock_ = {kFadeEnd, false, line_, "LOADINGSTART", true};
+}
+
+void ScriptChecker::loadingPicture() {
+    const VfsFile* picture = vfs_.Find(kPicture);
+    Bitmap24 bitmap;
+    if (picture == nullptr)
+        error("LOADINGSTART shows the loading picture " + std::string(kPicture) +
+              ", which is not in the datafile: the loading screen stays black");
+    else if (!picture->loaded || !decodeImage(picture->bytes(), bitmap))
+        error(picture->name + " is not a picture the player can show (BMP, JPEG, PCX or PNG): the loading "
+                              "screen stays black");
 }
 
 void ScriptChecker::loadingEnd() {
@@ -598,7 +623,7 @@ void ScriptChecker::finish() {
     if (commands_ > 0)
         return;
     line_ = 0;
-    error("holds no command: the player shows nothing");
+    ending("holds no command: the player shows nothing");
 }
 
 } // namespace
@@ -623,27 +648,31 @@ std::vector<std::string> scenesOfScript(const VfsFile& script) {
     return scenes;
 }
 
-std::vector<Finding> checkScript(const VFS& vfs, const VfsFile& script, const SceneFactsOf& sceneFacts) {
-    ScriptChecker checker(vfs, script.name, sceneFacts);
+void checkScript(const VFS& vfs, const VfsFile& script, const SceneFactsOf& sceneFacts, FindingSink& sink,
+                 ScriptJudging judging) {
+    ScriptChecker checker(vfs, script.name, sceneFacts, sink, judging);
     if (!script.loaded) {
         checker.unreadable();
-        return checker.takeFindings();
+        return;
     }
     const auto bytes = script.bytes();
     const std::string_view original(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const CrLfText text = withCrLfEnds(original);
-    if (text.otherEnds > 0)
+    // A last line that ends in CR or LF alone joins no line after it: the player's scanner reads
+    // the stray character as a blank.
+    const bool lastLineOnly = text.otherEnds == 1 && text.firstOtherEnd == text.lines && !text.openLastLine;
+    if (text.otherEnds > 0 && !lastLineOnly)
         checker.lineEnds(text, original.find("\r\n") != std::string_view::npos);
-    const LineNumbers numbers(text.text);
-    forEachScriptLine({reinterpret_cast<const std::uint8_t*>(text.text.data()), text.text.size()},
-                      [&](std::string_view line) {
-                          const auto offset = static_cast<std::size_t>(line.data() - text.text.data());
-                          const std::size_t end = text.text.find("\r\n", offset);
-                          checker.checkLine(numbers.at(offset), line, end - offset);
-                          return true;
-                      });
+    // Numbered as the runner numbers them; with every line ending in CR LF, as an editor does.
+    forEachNumberedScriptLine({reinterpret_cast<const std::uint8_t*>(text.text.data()), text.text.size()},
+                              [&](int number, std::string_view line) {
+                                  const auto offset =
+                                      static_cast<std::size_t>(line.data() - text.text.data());
+                                  const std::size_t end = text.text.find("\r\n", offset);
+                                  checker.checkLine(static_cast<std::size_t>(number), line, end - offset);
+                                  return true;
+                              });
     checker.finish();
-    return checker.takeFindings();
 }
 
-} // namespace ostrel::tool
+} // namespace ostrel
