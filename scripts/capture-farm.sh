@@ -49,6 +49,7 @@ done
 [[ -z "$jobs" || "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "capture-farm: -j takes a whole number from 1" >&2; exit 2; }
 datafile=$1
 shift
+capture_options=("$@")
 command -v parallel >/dev/null || { echo "capture-farm: GNU parallel is not installed (Debian package parallel)" >&2; exit 1; }
 [[ -f "$datafile" ]] || { echo "capture-farm: $datafile is not a datafile" >&2; exit 1; }
 [[ -e "$output" ]] && { echo "capture-farm: $output already exists" >&2; exit 1; }
@@ -88,19 +89,6 @@ if ((${#logins[@]} > 0)); then
     parallel_options+=("${logins[@]}" --workdir ... --transferfile show.dat "${returns[@]}" --cleanup)
     [[ -n "$ssh_command" ]] && parallel_options+=(--ssh "$ssh_command")
 fi
-# Each step runs in the background while this script waits for it. Ctrl+C in a terminal reaches it
-# anyway; a signal sent to this script alone is handed on, so neither parallel's segments nor the
-# join go on with a work folder about to be removed.
-runner=
-stop() {
-    kill -TERM "$runner" 2>/dev/null || true
-    wait "$runner" || true
-    exit $((128 + $1))
-}
-trap 'stop 1' HUP
-trap 'stop 2' INT
-trap 'stop 15' TERM
-
 # missing: the segments that are not whole in the work folder. A job's exit status is its capture's
 # alone: a segment that did not come back from its machine shows only here.
 missing=()
@@ -131,10 +119,25 @@ keep_for_hand() {
             "--segment K/$segments --force$options" >&2
         echo "capture-farm: and then the work is finished (and the folder may go) with" >&2
     else
-        echo "capture-farm: once the fault is mended, the work is finished (and the folder may go) with" >&2
+        echo "capture-farm: every segment is there; the work is finished (and the folder may go) with" >&2
     fi
     echo "  $(printf '%q ' "$tool")join $(printf '%q' "$work")/$glob -o $(printf '%q' "$output")" >&2
 }
+
+# Each step runs in the background while this script waits for it. Ctrl+C in a terminal reaches it
+# anyway; a signal sent to this script alone is handed on, so neither parallel's segments nor the
+# join go on behind it. Segments already whole are kept, as after a failure: a stop is no reason to
+# lose them.
+runner=
+stop() {
+    [[ -n "$runner" ]] && { kill -TERM "$runner" 2>/dev/null || true; wait "$runner" || true; }
+    find_missing
+    ((${#missing[@]} < segments)) && keep_for_hand "${capture_options[@]}"
+    exit $((128 + $1))
+}
+trap 'stop 1' HUP
+trap 'stop 2' INT
+trap 'stop 15' TERM
 
 # GNU parallel runs a job for ":" (this machine) in a fresh folder of its own, and neither sends
 # the datafile there nor brings a segment back: such a job works in the work folder itself. -q quotes

@@ -1,6 +1,6 @@
 # The farm script's own failure paths, with a stand-in for ostrel-tool so that no show is captured:
-# a stop signal sent to the script alone ends the segments or the join it started and leaves no
-# work folder; a failed join, a failed segment or one that did not come back keeps the finished
+# a stop signal sent to the script alone ends the segments or the join it started, and leaves the
+# work folder only when it holds a whole segment; a failed join, a failed segment or one that did not come back keeps the finished
 # segments and names the commands that finish the work, which do; an -n outside what capture takes
 # is refused before anything is made; "--" lets a datafile be named like an option; a datafile
 # named by a relative link and the login ":" (this machine) work.
@@ -46,6 +46,8 @@ no_leftovers() {
 }
 
 # stop_in STEP COUNT: SIGTERM to the farm script alone while COUNT runs of STEP wait to be stopped.
+# Stopped in the capture no segment is whole and nothing stays; stopped in the join both are, and
+# stay with the command that joins them.
 stop_in() {
     : >log
     STANDIN_WAITS=$1 "$FARM" -j 2 -n 2 --tool ./tool -o stopped show.dat 2>stderr &
@@ -61,11 +63,21 @@ stop_in() {
     ((status == 143)) || fail "$1: exit code $status after SIGTERM"
     (($(lines stopped) == $2)) || fail "$1: left running after SIGTERM: $(cat log)"
     [[ ! -e stopped ]] || fail "$1: an output after SIGTERM"
-    no_leftovers "SIGTERM in $1"
+    if [[ $1 == capture ]]; then
+        no_leftovers "SIGTERM in $1"
+    else
+        local kept
+        kept=$(ls -d .capture-farm.* 2>/dev/null || true)
+        [[ -f "$kept/seg-1/segment.txt" && -f "$kept/seg-2/segment.txt" ]] ||
+            fail "SIGTERM in join: the whole segments were not kept: $(cat stderr)"
+        grep -q "join $work/$kept/seg-\* -o $work/stopped" stderr ||
+            fail "SIGTERM in join: no command that finishes the join: $(cat stderr)"
+        rm -rf -- "$kept"
+    fi
 }
 stop_in capture 2
 stop_in join 1
-echo "ok: SIGTERM to the farm script alone stops its segments or its join and removes the work folder"
+echo "ok: SIGTERM to the farm script alone stops its segments or its join, and keeps whole segments"
 
 # A join that fails, a segment that fails and one that does not come back whole: exit 1, the
 # finished segments stay in the work folder, and the commands printed for it (segment 2 made there
