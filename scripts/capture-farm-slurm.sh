@@ -111,8 +111,24 @@ last_line() {
 
 array_job=$(submit segment.sbatch) ||
     { echo "capture-farm: the job array could not be submitted (sbatch's message is above)" >&2; exit 1; }
-# From here on the jobs own the work folder: the join removes it, nothing else does.
+# From here on the jobs own the work folder: the join removes it, nothing else does. Waiting is all
+# that a stop signal ends: the jobs hold work that a lost terminal must not cost.
 keep_work=1
+join_job=
+stop_waiting() {
+    if [[ -z "$join_job" ]]; then
+        echo "capture-farm: stopped before the join was submitted; job array $array_job goes on, and" \
+            "once it has succeeded, the work is finished with" >&2
+        join_hint
+    else
+        echo "capture-farm: no longer waiting; the jobs go on (squeue -j $array_job,$join_job shows them," \
+            "scancel $array_job $join_job ends them)" >&2
+    fi
+    exit $((128 + $1))
+}
+trap 'stop_waiting 1' HUP
+trap 'stop_waiting 2' INT
+trap 'stop_waiting 15' TERM
 echo "capture-farm: job array $array_job: segments 1 to $segments, the log of segment K in $work/seg-K.log" >&2
 # Without --kill-on-invalid-dep a join whose tasks failed would wait in the queue for ever.
 if ! join_job=$(submit --dependency=afterok:"$array_job" --kill-on-invalid-dep=yes join.sbatch); then
@@ -129,16 +145,6 @@ if [[ -z "$wait_for_jobs" ]]; then
     echo "  cd $quoted_work && sbatch --wait --array=K,... segment.sbatch && sbatch --wait join.sbatch" >&2
     exit 0
 fi
-
-# Waiting is all that a stop signal ends: the jobs hold work that a lost terminal must not cost.
-stop_waiting() {
-    echo "capture-farm: no longer waiting; the jobs go on (squeue -j $array_job,$join_job shows them," \
-        "scancel $array_job $join_job ends them)" >&2
-    exit $((128 + $1))
-}
-trap 'stop_waiting 1' HUP
-trap 'stop_waiting 2' INT
-trap 'stop_waiting 15' TERM
 
 # Until neither job is queued or running: squeue lists them until then, and a job that ended long
 # ago is an "Invalid job id". The pause grows to 5 s, which is little next to a capture.
