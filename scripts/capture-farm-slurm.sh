@@ -58,7 +58,8 @@ job_script() {
 {
     job_script --job-name=capture-farm "--array=1-$segments${jobs:+%$jobs}" --output=seg-%a.log
     printf 'set --'
-    printf ' %q' "$@"
+    # printf with no words would still print its format once, an empty word.
+    (($# == 0)) || printf ' %q' "$@"
     echo
     echo 'K=$SLURM_ARRAY_TASK_ID'
     echo "$segment_step"

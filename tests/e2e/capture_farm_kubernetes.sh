@@ -16,11 +16,17 @@ mkdir -p "$work/content" "$work/bin"
 cd "$work"
 
 printf '#!/bin/sh\necho 7\n' >bin/sbatch
-chmod +x bin/sbatch
-PATH=$work/bin:$PATH "$FARM" --slurm --no-wait -n 3 -o out.mp4 show.dat --size 160x120 2>stderr ||
+# A stand-in for ostrel-tool that writes down its words, one a line.
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/words"\n' "$work" >bin/recorder
+chmod +x bin/sbatch bin/recorder
+PATH=$work/bin:$PATH "$FARM" --slurm --no-wait -n 3 --tool bin/recorder -o out.mp4 show.dat 2>stderr ||
     fail "the farm script under a stand-in sbatch failed: $(cat stderr)"
 folder=$(echo .capture-farm.*)
 [[ -f "$folder/segment.sbatch" && -f "$folder/join.sbatch" ]] || fail "no job scripts: $(cat stderr)"
+# Task 2 as Slurm runs it: the capture gets the words it needs and no others, none of them empty.
+(cd "$folder" && SLURM_ARRAY_TASK_ID=2 bash segment.sbatch) || fail "the segment's job script failed"
+printf '%s\n' capture show.dat -o seg-2.mp4 --segment 2/3 --force >words-wanted
+cmp -s words words-wanted || fail "task 2 ran the capture with: $(cat -A words)"
 # The steps of the job scripts: what follows K in the segment's, the variables in the join's.
 sed '1,/^K=\$SLURM_ARRAY_TASK_ID$/d' "$folder/segment.sbatch" >slurm-segment
 sed '1,/^export FARM_/d' "$folder/join.sbatch" >slurm-join
