@@ -228,9 +228,18 @@ bool System::drawingLoadingScreen() const {
 }
 
 void System::Flip(bool loadingScreen) {
+    present(loadingScreen, false);
+}
+
+void System::present(bool loadingScreen, bool waiting) {
     const float shownAt = clock_.GetTime();
+    // A wait a seek ended inside: its frames up to there are counted in the show time already.
+    const double waited = clock_.waitingUnits();
     preview_.noteFrame(shownAt, showSeconds());
-    clock_.Tick();
+    if (waiting)
+        clock_.TickWaiting();
+    else
+        clock_.Tick();
     if (frameTarget_ != nullptr) {
         frameTarget_->present();
         return;
@@ -238,7 +247,8 @@ void System::Flip(bool loadingScreen) {
     if (!seeking()) {
         // A capture steps every loading-screen frame by 1/30 s and the loads between them take
         // nothing: a real-time loading-screen frame counts what passed, but never more than a step.
-        double step = static_cast<double>(clock_.GetTime() - shownAt) * clock_.msPerFrame() / 1000.0;
+        double step =
+            (static_cast<double>(clock_.GetTime() - shownAt) - waited) * clock_.msPerFrame() / 1000.0;
         if (loadingScreen)
             step = std::min(step, 1.0 / PreviewController::kStepRate);
         showSeconds_.store(showSeconds_.load() + step);
@@ -294,7 +304,7 @@ void System::Sleep(std::uint32_t milliseconds) {
             preview_.sleepUnlessJumping(std::chrono::milliseconds((frames - i) * 1000 / rate));
             return;
         }
-        Flip();
+        present(false, true);
     }
 }
 

@@ -116,8 +116,9 @@ class System {
     // The only place the clock moves.
     // loadingScreen: the frame is a loading-screen frame (see seekTo).
     void Flip(bool loadingScreen = false);
-    // Sleeps the demo thread; the next Flip adds the time slept. In a capture, the picture on the
-    // screen is presented again for as many whole frames as the wait lasts.
+    // Sleeps the demo thread; the next Flip adds the time slept. In a capture and a seek, the
+    // picture on the screen is presented again for as many whole frames as the wait lasts, the
+    // clock reading as before the wait until the next Flip adds them all.
     void Sleep(std::uint32_t milliseconds);
     float GetTime() const { return clock_.GetTime(); }
     void SetTime(float value) { clock_.SetTime(value); }
@@ -145,6 +146,9 @@ class System {
     void pollStopSignal();
     // Demo thread: the seek's frame is shown; the clock runs in real time again.
     void endSeek();
+    // Flip, for a frame that only stands for time a WAIT passes (waiting) or not: the clock counts
+    // a waiting frame but shows its time only at the next frame that is not.
+    void present(bool loadingScreen, bool waiting);
 
     DemoClock clock_;
     EngineConfig config_{};
