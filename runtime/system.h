@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace ostrel {
@@ -146,6 +147,9 @@ class System {
     void pollStopSignal();
     // Demo thread: the seek's frame is shown; the clock runs in real time again.
     void endSeek();
+    // Demo thread, seeking, before the seek's frame is made: a paused frame drawn again is drawn at
+    // the clock it had (see PreviewController::jumpClock).
+    void landOnPausedClock();
     // Flip, for a frame that only stands for time a WAIT passes (waiting) or not: the clock counts
     // a waiting frame but shows its time only at the next frame that is not.
     void present(bool loadingScreen, bool waiting);
@@ -169,6 +173,7 @@ class System {
     std::uint64_t seekEnd_ = 0; // the frame a seek shows first; 0 when none runs
     std::uint64_t seekPresented_ = 0;
     unsigned seekFrameRate_ = 0;
+    float seekClock_ = std::numeric_limits<float>::quiet_NaN(); // the seek's frame is drawn at; NaN: its step
     bool seekShowsLoading_ = false;
     std::chrono::steady_clock::time_point lastLoadingFrame_{};
     unsigned targetFrameRate_ = 0;
