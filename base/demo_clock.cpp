@@ -27,6 +27,9 @@ void DemoClock::SetFrameRate(unsigned frames) {
 }
 
 void DemoClock::advanceByFrames(unsigned framesPerSecond) {
+    // A wait the steps have counted but not shown still arrives at the next Tick, whatever its pace.
+    carriedUnits_ = waitingUnits();
+    waitingTicks_ = 0;
     stepRate_ = framesPerSecond;
     timeSet_ = time_;
     ticksSinceSet_ = 0;
@@ -34,9 +37,21 @@ void DemoClock::advanceByFrames(unsigned framesPerSecond) {
     lastTick_ = source_();
 }
 
+double DemoClock::waitingUnits() const {
+    if (stepRate_ == 0 || waitingTicks_ == 0)
+        return carriedUnits_;
+    return carriedUnits_ +
+           static_cast<double>(waitingTicks_) / static_cast<double>(stepRate_) * 1000.0 / msPerFrame_;
+}
+
 void DemoClock::Tick() {
     if (stepRate_ != 0) {
+        if (carriedUnits_ != 0.0) {
+            timeSet_ = static_cast<float>(static_cast<double>(timeSet_) + carriedUnits_);
+            carriedUnits_ = 0.0;
+        }
         ++ticksSinceSet_;
+        waitingTicks_ = 0;
         const double seconds = static_cast<double>(ticksSinceSet_) / static_cast<double>(stepRate_);
         time_ = static_cast<float>(static_cast<double>(timeSet_) + seconds * 1000.0 / msPerFrame_);
         return;
@@ -45,13 +60,26 @@ void DemoClock::Tick() {
     const std::uint32_t elapsed = source_() - lastTick_;
     const float delta = static_cast<float>(elapsed) / static_cast<float>(msPerFrame_);
     time_ = time_ + delta;
+    if (carriedUnits_ != 0.0) {
+        time_ = static_cast<float>(static_cast<double>(time_) + carriedUnits_);
+        carriedUnits_ = 0.0;
+    }
     lastTick_ = source_();
+}
+
+void DemoClock::TickWaiting() {
+    if (stepRate_ == 0)
+        return;
+    ++ticksSinceSet_;
+    ++waitingTicks_;
 }
 
 void DemoClock::SetTime(float value) {
     time_ = value;
     timeSet_ = value;
     ticksSinceSet_ = 0;
+    waitingTicks_ = 0;
+    carriedUnits_ = 0.0;
     lastTick_ = source_();
 }
 

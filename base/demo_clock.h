@@ -23,6 +23,13 @@ class DemoClock {
     // next Tick adding what passed since this call.
     void advanceByFrames(unsigned framesPerSecond);
     void Tick();
+    // A frame presented while the script waits (a capture or a seek shows a WAIT as frames): its
+    // step is counted, but the time stays as the wait found it until the next Tick adds every such
+    // step with its own, as a real WAIT's time arrives in one step at the frame after it. In real
+    // time it does nothing: the next Tick adds the wait anyway.
+    void TickWaiting();
+    // Clock units a waiting frame has counted that no Tick has added yet.
+    double waitingUnits() const;
     float GetTime() const { return time_; }
     void SetTime(float value);
 
@@ -40,6 +47,10 @@ class DemoClock {
     unsigned stepRate_ = 0;
     float timeSet_ = 0.0f;
     std::uint64_t ticksSinceSet_ = 0;
+    // Steps of waiting frames among ticksSinceSet_ that time_ does not show yet.
+    std::uint64_t waitingTicks_ = 0;
+    // Waiting steps carried over a change of rate, added by the next Tick.
+    double carriedUnits_ = 0.0;
 };
 
 } // namespace ostrel

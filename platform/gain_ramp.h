@@ -26,6 +26,12 @@ class GainRamp {
         return gain_;
     }
 
+    // Moves the glide on by frames as that many calls of next() would, for output that is skipped.
+    void advance(std::size_t frames) {
+        for (; frames > 0 && !steady(); --frames)
+            next();
+    }
+
     bool steady() const { return gain_ == target_; }
     float gain() const { return gain_; }
 

@@ -4,6 +4,7 @@
 #include "platform/sample_bank.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ostrel {
 
@@ -38,15 +39,25 @@ bool Mixer::halted() const {
 
 void Mixer::hold() {
     std::lock_guard lock(mutex_);
+    if (held_)
+        return;
     held_ = true;
+    heldSeconds_ = 0.0;
+    heldFrames_ = 0;
 }
 
 void Mixer::advanceHeld(double seconds) {
     std::lock_guard lock(mutex_);
-    if (!held_ || halted_)
+    if (!held_ || halted_ || !(seconds > 0.0))
         return;
+    heldSeconds_ += seconds;
+    const auto reached = static_cast<std::uint64_t>(std::llround(heldSeconds_ * sampleRate_));
+    const auto frames = static_cast<std::size_t>(reached - heldFrames_);
+    heldFrames_ = reached;
     for (auto& [handle, music] : musics_)
-        music->skip(seconds);
+        music->skip(seconds, frames);
+    for (auto& [handle, sample] : samples_)
+        sample->skip(frames);
 }
 
 void Mixer::release() {
@@ -111,8 +122,6 @@ std::uint32_t Mixer::addSample(std::unique_ptr<SampleBank> sample) {
 
 bool Mixer::playSample(std::uint32_t sample, int volume) {
     std::lock_guard lock(mutex_);
-    if (held_)
-        return samples_.contains(sample);
     const auto found = samples_.find(sample);
     return found != samples_.end() && found->second->play(volume);
 }

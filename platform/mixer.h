@@ -30,10 +30,12 @@ class Mixer {
     void resume();
     bool halted() const;
 
-    // A seek in the player: while held the output is silence and nothing decodes; a sample started
-    // meanwhile is dropped (it would be part way through, or over, when the hold ends), and
-    // advanceHeld moves every playing music on by show time, unless the output is halted. release
-    // seeks each music to where it would stand and lets the output run again.
+    // A seek in the player: while held the output is silence and nothing decodes. advanceHeld moves
+    // everything that sounds on by show time, unless the output is halted, as rendering that long
+    // would: each sample voice to its offset then (or over), each volume glide to its end, and each
+    // music's place, which release then seeks to before the output runs again. Samples started
+    // and stopped meanwhile start and stop as they would unheld, so after the release the mix is
+    // the one an unbroken run has at the same time.
     void hold();
     void advanceHeld(double seconds);
     void release();
@@ -69,6 +71,10 @@ class Mixer {
     int sampleRate_;
     bool halted_ = false;
     bool held_ = false;
+    // Show time advanced since the hold began, and its output frames: rounded from the sum, so
+    // steps of a fraction of a frame add up without drift.
+    double heldSeconds_ = 0.0;
+    std::uint64_t heldFrames_ = 0;
     std::uint32_t lastHandle_ = 0;
     std::map<std::uint32_t, std::unique_ptr<ModuleVoice>> musics_;
     std::map<std::uint32_t, std::unique_ptr<SampleBank>> samples_;

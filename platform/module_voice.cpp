@@ -37,9 +37,11 @@ void ModuleVoice::play(int order, int row, bool loop) {
     pendingSkip_ = 0.0;
 }
 
-void ModuleVoice::skip(double seconds) {
-    if (playing_ && seconds > 0.0)
-        pendingSkip_ += seconds;
+void ModuleVoice::skip(double seconds, std::size_t frames) {
+    if (!playing_ || seconds <= 0.0)
+        return;
+    pendingSkip_ += seconds;
+    gain_.advance(frames);
 }
 
 void ModuleVoice::applySkip() {

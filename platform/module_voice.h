@@ -27,9 +27,10 @@ class ModuleVoice {
     // order and row: where to start; loop: repeat the whole song forever, else end at its end.
     void play(int order, int row, bool loop);
     void setVolume(int volume, int sampleRate);
-    // Moves the song on by seconds without decoding it; taken in one seek at applySkip, which
-    // lands where mixing that long would have (looping over the song's end, or ending it).
-    void skip(double seconds);
+    // Moves the song on by seconds (frames output frames) without decoding it; taken in one seek
+    // at applySkip, which lands where mixing that long would have (looping over the song's end, or
+    // ending it). A volume glide moves on at once, so a volume sent meanwhile is in place after it.
+    void skip(double seconds, std::size_t frames);
     void applySkip();
     bool playing() const { return playing_; }
     // Where the module stands now: its order and row.

@@ -164,4 +164,14 @@ void SampleBank::mixInto(float* out, std::size_t frames) {
     std::erase_if(voices_, [length](const Voice& voice) { return voice.position >= length; });
 }
 
+void SampleBank::skip(std::size_t frames) {
+    const std::size_t length = this->frames();
+    for (Voice& voice : voices_) {
+        const std::size_t count = std::min(frames, length - voice.position);
+        voice.gain.advance(count);
+        voice.position += count;
+    }
+    std::erase_if(voices_, [length](const Voice& voice) { return voice.position >= length; });
+}
+
 } // namespace ostrel

@@ -27,6 +27,8 @@ class SampleBank {
 
     // Adds every voice into out (interleaved stereo) and drops the voices that reached the end.
     void mixInto(float* out, std::size_t frames);
+    // Moves every voice on by frames as mixInto would, adding nothing: output nobody hears.
+    void skip(std::size_t frames);
 
   private:
     struct Voice {

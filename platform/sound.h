@@ -36,8 +36,8 @@ class SoundSystem {
     bool start();
     // Halts every music and sample until the next start.
     void stop();
-    // The player's seek (Mixer::hold): silence while the show is run ahead, the music moved on by
-    // the show time that passed, then positioned and heard again.
+    // The player's seek (Mixer::hold): silence while the show is run ahead, the music and the
+    // samples moved on by the show time that passed, then heard again from there.
     void holdForSeek() { mixer_.hold(); }
     void advanceHeld(double seconds) { mixer_.advanceHeld(seconds); }
     void releaseSeekHold() { mixer_.release(); }

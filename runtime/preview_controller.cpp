@@ -60,10 +60,15 @@ void PreviewController::handleKey(WindowEvent event, double showSeconds) {
 }
 
 void PreviewController::requestJump(double target) {
+    jumpTo(target, std::numeric_limits<float>::quiet_NaN());
+}
+
+void PreviewController::jumpTo(double target, float clock) {
     // Once the script has ended there is no run left to repeat.
     if ((flags_.load() & kDemoEnded) != 0)
         return;
     jumpFrame_.store(stepFrameAt(target));
+    jumpClock_.store(clock);
     jumping_.store(true);
     noteJumpAsked();
     flags_.fetch_or(kJumpRequested);
@@ -109,8 +114,25 @@ void PreviewController::checkLoop(double showSeconds) {
 }
 
 void PreviewController::pollReload(double showSeconds) {
-    if (reload_.watching() && reload_.poll())
-        requestJump(now(showSeconds));
+    if (!reload_.watching() || !reload_.poll())
+        return;
+    std::optional<PausedFrame> paused;
+    {
+        std::lock_guard lock(pausedMutex_);
+        paused = pausedFrame_;
+    }
+    // A jump on its way keeps its frame and the clock it is drawn at.
+    if (jumping_.load()) {
+        jumpTo(now(showSeconds), jumpClock_.load());
+        return;
+    }
+    if (!paused) {
+        requestJump(showSeconds);
+        return;
+    }
+    // Paused, the frame on the screen is the one drawn again, at its own show time and clock rather
+    // than at the next step: a change that is refused then leaves exactly the picture it found.
+    jumpTo(paused->seconds, paused->units);
 }
 
 bool PreviewController::applyReload(VFS& vfs, const SceneServices& services) {
@@ -120,6 +142,10 @@ bool PreviewController::applyReload(VFS& vfs, const SceneServices& services) {
 }
 
 void PreviewController::holdWhilePaused(float shownAt) {
+    {
+        std::lock_guard lock(pausedMutex_);
+        pausedFrame_ = PausedFrame{drawnSeconds_, shownAt};
+    }
     window_.holdPicture();
     drawOverlay();
     window_.swap();
@@ -132,6 +158,7 @@ void PreviewController::holdWhilePaused(float shownAt) {
             const double units = 1000.0 / kStepRate / clock_.msPerFrame();
             clock_.SetTime(static_cast<float>(static_cast<double>(shownAt) + units));
             sound_.advanceHeld(1.0 / kStepRate);
+            forgetPausedFrame();
             return;
         }
         std::this_thread::sleep_for(redraw);
@@ -140,9 +167,15 @@ void PreviewController::holdWhilePaused(float shownAt) {
         window_.swap();
     }
     stepsWanted_.store(0);
+    forgetPausedFrame();
     sound_.releaseSeekHold();
     // The time spent paused is not show time.
     clock_.advanceByFrames(0);
+}
+
+void PreviewController::forgetPausedFrame() {
+    std::lock_guard lock(pausedMutex_);
+    pausedFrame_.reset();
 }
 
 void PreviewController::notePace() {

@@ -13,7 +13,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <mutex>
+#include <optional>
 
 namespace ostrel {
 
@@ -49,6 +51,10 @@ class PreviewController {
     // start again), the frame to seek to then being jumpFrame. False when the show really ends.
     bool takeJump(double showSeconds);
     std::uint64_t jumpFrame() const { return jumpFrame_.load(); }
+    // The clock the jump's frame is drawn at when it is the paused frame drawn again (a reload while
+    // paused): the paused frame's own, which lies within the step before jumpFrame. NaN for a jump
+    // that lands on its step.
+    float jumpClock() const { return jumpClock_.load(); }
     // Before the show runs: it starts with a seek to frame (--from), which the keys count from, as
     // from a jump, until it has landed.
     void startingAt(std::uint64_t frame) {
@@ -86,6 +92,11 @@ class PreviewController {
     void sleepUnlessJumping(std::chrono::microseconds duration) const;
 
   private:
+    // Main thread: requestJump, the frame at target drawn at clock (NaN: at its step).
+    void jumpTo(double target, float clock);
+    // Demo thread: the paused frame is no longer on the screen, or soon will not be.
+    void forgetPausedFrame();
+
     const EngineConfig& config_;
     PlatformWindow& window_;
     SoundSystem& sound_;
@@ -96,6 +107,14 @@ class PreviewController {
     std::atomic<bool> paused_{false};
     std::atomic<unsigned> stepsWanted_{0};
     std::atomic<std::uint64_t> jumpFrame_{0};
+    std::atomic<float> jumpClock_{std::numeric_limits<float>::quiet_NaN()};
+    // The frame on the screen while paused: its show time and clock; none while not paused.
+    struct PausedFrame {
+        double seconds = 0.0;
+        float units = 0.0f;
+    };
+    mutable std::mutex pausedMutex_;
+    std::optional<PausedFrame> pausedFrame_;
     std::atomic<bool> jumping_{false}; // from a jump's request until its frame is shown
     mutable std::mutex loopMutex_;
     LoopSpan loop_;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -120,6 +121,7 @@ bool System::takeJump() {
     clock_.advanceByFrames(0);
     showSeconds_.store(0.0);
     seekTo(preview_.jumpFrame(), PreviewController::kStepRate, false);
+    seekClock_ = preview_.jumpClock();
     if (!seeking())
         preview_.jumpLanded(); // the start of the show: nothing to seek
     return true;
@@ -202,10 +204,24 @@ void System::seekTo(std::uint64_t frame, unsigned framesPerSecond, bool showLoad
         return;
     seekEnd_ = frame;
     seekPresented_ = 0;
+    seekClock_ = std::numeric_limits<float>::quiet_NaN();
     seekFrameRate_ = framesPerSecond;
     seekShowsLoading_ = showLoading;
     lastLoadingFrame_ = std::chrono::steady_clock::now();
     clock_.advanceByFrames(framesPerSecond);
+}
+
+void System::landOnPausedClock() {
+    const float paused = seekClock_;
+    seekClock_ = std::numeric_limits<float>::quiet_NaN();
+    // Not inside a WAIT, whose frames the clock has yet to add.
+    if (std::isnan(paused) || clock_.waitingUnits() != 0.0)
+        return;
+    // The paused frame lies within the step before the seek's frame, where the run paused agrees
+    // with this one; a changed script may have put its clock elsewhere, and then the step stands.
+    const double step = 1000.0 / seekFrameRate_ / clock_.msPerFrame();
+    if (std::abs(static_cast<double>(clock_.GetTime()) - paused) < step)
+        clock_.SetTime(paused);
 }
 
 void System::endSeek() {
@@ -228,9 +244,18 @@ bool System::drawingLoadingScreen() const {
 }
 
 void System::Flip(bool loadingScreen) {
+    present(loadingScreen, false);
+}
+
+void System::present(bool loadingScreen, bool waiting) {
     const float shownAt = clock_.GetTime();
+    // A wait a seek ended inside: its frames up to there are counted in the show time already.
+    const double waited = clock_.waitingUnits();
     preview_.noteFrame(shownAt, showSeconds());
-    clock_.Tick();
+    if (waiting)
+        clock_.TickWaiting();
+    else
+        clock_.Tick();
     if (frameTarget_ != nullptr) {
         frameTarget_->present();
         return;
@@ -238,7 +263,8 @@ void System::Flip(bool loadingScreen) {
     if (!seeking()) {
         // A capture steps every loading-screen frame by 1/30 s and the loads between them take
         // nothing: a real-time loading-screen frame counts what passed, but never more than a step.
-        double step = static_cast<double>(clock_.GetTime() - shownAt) * clock_.msPerFrame() / 1000.0;
+        double step =
+            (static_cast<double>(clock_.GetTime() - shownAt) - waited) * clock_.msPerFrame() / 1000.0;
         if (loadingScreen)
             step = std::min(step, 1.0 / PreviewController::kStepRate);
         showSeconds_.store(showSeconds_.load() + step);
@@ -255,6 +281,8 @@ void System::Flip(bool loadingScreen) {
     }
     const std::uint64_t frame = seekPresented_++;
     showSeconds_.store(static_cast<double>(seekPresented_) / seekFrameRate_);
+    if (seekPresented_ == seekEnd_ && !loadingScreen)
+        landOnPausedClock();
     if (frame >= seekEnd_) {
         if (preview_.paused() && !loadingScreen) {
             // A jump while paused lands paused.
@@ -294,7 +322,7 @@ void System::Sleep(std::uint32_t milliseconds) {
             preview_.sleepUnlessJumping(std::chrono::milliseconds((frames - i) * 1000 / rate));
             return;
         }
-        Flip();
+        present(false, true);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace ostrel {
@@ -116,8 +117,9 @@ class System {
     // The only place the clock moves.
     // loadingScreen: the frame is a loading-screen frame (see seekTo).
     void Flip(bool loadingScreen = false);
-    // Sleeps the demo thread; the next Flip adds the time slept. In a capture, the picture on the
-    // screen is presented again for as many whole frames as the wait lasts.
+    // Sleeps the demo thread; the next Flip adds the time slept. In a capture and a seek, the
+    // picture on the screen is presented again for as many whole frames as the wait lasts, the
+    // clock reading as before the wait until the next Flip adds them all.
     void Sleep(std::uint32_t milliseconds);
     float GetTime() const { return clock_.GetTime(); }
     void SetTime(float value) { clock_.SetTime(value); }
@@ -145,6 +147,12 @@ class System {
     void pollStopSignal();
     // Demo thread: the seek's frame is shown; the clock runs in real time again.
     void endSeek();
+    // Demo thread, seeking, before the seek's frame is made: a paused frame drawn again is drawn at
+    // the clock it had (see PreviewController::jumpClock).
+    void landOnPausedClock();
+    // Flip, for a frame that only stands for time a WAIT passes (waiting) or not: the clock counts
+    // a waiting frame but shows its time only at the next frame that is not.
+    void present(bool loadingScreen, bool waiting);
 
     DemoClock clock_;
     EngineConfig config_{};
@@ -165,6 +173,7 @@ class System {
     std::uint64_t seekEnd_ = 0; // the frame a seek shows first; 0 when none runs
     std::uint64_t seekPresented_ = 0;
     unsigned seekFrameRate_ = 0;
+    float seekClock_ = std::numeric_limits<float>::quiet_NaN(); // the seek's frame is drawn at; NaN: its step
     bool seekShowsLoading_ = false;
     std::chrono::steady_clock::time_point lastLoadingFrame_{};
     unsigned targetFrameRate_ = 0;

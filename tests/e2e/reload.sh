@@ -3,7 +3,8 @@
 # machine); a broken save keeps the last good picture and says why on stderr; the next good save is
 # taken; a changed script runs again to the same show time; a file nothing uses reloads nothing, and
 # a flood of saves of one file reloads once; a save with which the script would stop is refused;
-# the folder deleted and made again is watched again.
+# the folder deleted and made again is watched again; paused, a refused save leaves the paused frame
+# exactly as it was.
 source "$E2E_LIB"
 start_xvfb 640x480
 two_scene_content
@@ -127,6 +128,39 @@ wait_for_stderr "reload: scene_red.lws: no line ends in CR LF" 5
 hold_for 1500 "$red_left"
 echo "ok: a scene with LF line ends was refused, the preview goes on"
 
+press Escape
+wait_player 10
+((status == 0)) || fail "exit code $status"
+
+# A show of a quad that slides left by about 22 pixels a second, paused: a refused save runs the show
+# again and draws the paused frame exactly as it was, twice over; three steps then move the quad.
+write_script $'LOAD scene_sliding.lws 0\nRESETTIMER\nPLAY 0 0 0 90000 1'
+start_player --windowed --dev --datafile "$show"
+window=$(player_window) || fail "no player window appeared"
+points=("100,240")
+wait_for_picture "$window" r 10
+press space
+sleep 0.5
+row=()
+for x in $(seq 0 399); do row+=("$x,240"); done
+paused=$("$SAMPLE_PIXELS" "$window" "${row[@]}") || fail "cannot read the paused frame"
+for save in 1 2; do
+    head -c 40 "$show/green.lwo" >"$show/.red.lwo.tmp"
+    mv "$show/.red.lwo.tmp" "$show/red.lwo"
+    deadline=$(($(now_ms) + 5000))
+    until (($(grep -c "reload: red.lwo: .*last good version stays" "$work/stderr" || true) >= save)); do
+        (($(now_ms) < deadline)) || fail "refused save $save: stderr never gave the reason"
+        sleep 0.05
+    done
+    sleep 0.7 # the run again to the paused frame
+    again=$("$SAMPLE_PIXELS" "$window" "${row[@]}") || fail "cannot read the frame drawn again"
+    [[ "$again" == "$paused" ]] || fail "refused save $save: the paused frame was drawn again otherwise"
+done
+press period period period
+sleep 0.5
+stepped=$("$SAMPLE_PIXELS" "$window" "${row[@]}") || fail "cannot read the stepped frame"
+[[ "$stepped" != "$paused" ]] || fail "three steps did not move the quad, so the check above proves nothing"
+echo "ok: paused, two refused saves drew the paused frame again exactly"
 press Escape
 wait_player 10
 ((status == 0)) || fail "exit code $status"

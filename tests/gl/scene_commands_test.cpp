@@ -5,6 +5,7 @@
 #include "lightwave/lwo_writer.h"
 #include "lightwave/lws_writer.h"
 #include "platform/offscreen_context.h"
+#include "runtime/frame_target.h"
 #include "runtime/system.h"
 #include "runtime/system_script_host.h"
 #include "script/line_scanner.h"
@@ -368,6 +369,39 @@ TEST_F(SceneCommandsTest, ScriptChainsWindowsAndFreesEverySlot) {
     script.freeSceneSlots();
     for (const auto& slot : script.sceneSlots)
         EXPECT_FALSE(slot);
+}
+
+// Frames presented to nothing, each one step of 1/30 s, as a capture or the player's seek makes them.
+class StepTarget : public FrameTarget {
+  public:
+    void present() override { ++presented; }
+    int presented = 0;
+};
+
+// In a capture, as in the show played in real time, a WAIT leaves the clock alone: the PLAY after it
+// draws its first frame at the clock from before the WAIT, and that frame's flip adds the wait.
+TEST_F(SceneCommandsTest, ThePlayAfterAWaitStartsAtTheClockFromBeforeIt) {
+    StepTarget target;
+    system.presentTo(target, 30);
+    const float step = 1000.0f / 30.0f / 33.0f;
+    ASSERT_TRUE(run("LOAD a.lws 0"));
+    std::vector<Frame> frames;
+    RecordingActor& recorder = attachRecorder(0, frames);
+
+    ASSERT_TRUE(run("PLAY 0 0 0 3 1"));
+    ASSERT_EQ(frames.size(), 3u) << "frames at 0, 1.01 and 2.02";
+    const float beforeWait = system.GetTime();
+    frames.clear();
+    target.presented = 0;
+    ASSERT_TRUE(run("WAIT 1000"));
+    EXPECT_EQ(target.presented, 30) << "the wait is shown as frames";
+    EXPECT_EQ(system.GetTime(), beforeWait);
+
+    recorder.stopAfterFrames = 2;
+    ASSERT_TRUE(run("PLAY 0 0 0 100 1"));
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].clock, beforeWait);
+    EXPECT_FLOAT_EQ(frames[1].clock, beforeWait + 31 * step);
 }
 
 } // namespace

@@ -87,6 +87,8 @@ class CountingTarget : public FrameTarget {
     int frames = 0;
 };
 
+// A WAIT leaves the clock alone: the next PLAY reads the time from before it, and the frame that
+// PLAY presents adds the wait's frames with its own, as the real clock adds the time slept.
 TEST(FrameClockTest, WaitPresentsWholeFramesForItsLengthAndNeverSleeps) {
     System system;
     system.SetFrameRate(30);
@@ -102,11 +104,19 @@ TEST(FrameClockTest, WaitPresentsWholeFramesForItsLengthAndNeverSleeps) {
     const auto started = std::chrono::steady_clock::now();
     for (const auto& c : cases) {
         target.frames = 0;
-        system.SetTime(0.0f);
+        system.SetTime(5.0f);
         EXPECT_TRUE(commandWait(context, c.line));
         EXPECT_EQ(target.frames, c.frames) << c.line;
-        EXPECT_FLOAT_EQ(system.GetTime(), static_cast<float>(c.frames * 1000.0 / 30.0 / 33.0)) << c.line;
+        EXPECT_EQ(system.GetTime(), 5.0f) << c.line;
+        system.Flip();
+        EXPECT_FLOAT_EQ(system.GetTime(), static_cast<float>(5.0 + (c.frames + 1) * 1000.0 / 30.0 / 33.0))
+            << c.line;
     }
+    // Setting the clock in between drops what the wait would have added.
+    EXPECT_TRUE(commandWait(context, "WAIT 1000"));
+    system.SetTime(0.0f);
+    system.Flip();
+    EXPECT_FLOAT_EQ(system.GetTime(), static_cast<float>(1000.0 / 30.0 / 33.0));
     // A minute of waits presented, not slept.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }

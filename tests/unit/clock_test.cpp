@@ -66,6 +66,30 @@ TEST_F(ClockTest, MillisecondCounterWrapStillGivesElapsedTime) {
     EXPECT_EQ(clock.GetTime(), 1.0f);
 }
 
+// A seek that ends part way through a WAIT: the wait's frames it presented still arrive, with the
+// real time after them, at the first frame shown in real time, and only then.
+TEST_F(ClockTest, WaitFramesOfAStepRunArriveAtTheNextRealTimeTick) {
+    clock.SetTime(10.0f);
+    clock.advanceByFrames(30);
+    for (int i = 0; i < 15; ++i)
+        clock.TickWaiting();
+    EXPECT_EQ(clock.GetTime(), 10.0f);
+    EXPECT_DOUBLE_EQ(clock.waitingUnits(), 15 * 1000.0 / 30.0 / 33.0);
+    fakeNow = 1000;
+    clock.advanceByFrames(0);
+    EXPECT_EQ(clock.GetTime(), 10.0f) << "back in real time, still before the wait";
+    fakeNow = 1000 + 495; // the rest of the wait, slept
+    clock.Tick();
+    EXPECT_NEAR(clock.GetTime(), 10.0f + 15 * 1000.0f / 30.0f / 33.0f + 15.0f, 1e-4f);
+    EXPECT_EQ(clock.waitingUnits(), 0.0);
+    fakeNow += 33;
+    clock.Tick();
+    EXPECT_NEAR(clock.GetTime(), 10.0f + 15 * 1000.0f / 30.0f / 33.0f + 16.0f, 1e-4f) << "added once";
+    // In real time a waiting frame counts nothing: the sleep itself is the wait.
+    clock.TickWaiting();
+    EXPECT_EQ(clock.waitingUnits(), 0.0);
+}
+
 TEST(LetterboxTest, HeightIsTruncatedSixteenByNine) {
     EXPECT_EQ(letterboxHeightFor(640), 360);
     EXPECT_EQ(letterboxHeightFor(800), 450);

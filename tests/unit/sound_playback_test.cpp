@@ -364,37 +364,39 @@ TEST_F(SoundPlaybackTest, FreeReleasesEverything) {
     EXPECT_EQ(peak(renderMixer(sound_, kChunk)), 0.0f);
 }
 
-// A seek in the player: nothing is heard while the output is held, a sample started meanwhile is
-// dropped, and on release each music stands where the show time that passed would have taken it,
-// looped over its end or ended. The fixture's patterns last 0.32 s (16 rows at 50 rows a second).
+// A seek in the player: nothing is heard while the output is held, and on release each music stands
+// where the show time that passed would have taken it, looped over its end or ended, at the volume
+// sent meanwhile with no glide from the old one. The fixture's patterns last 0.32 s (16 rows at 50
+// rows a second).
 TEST_F(SoundPlaybackTest, HeldOutputIsSilentAndReleasedMusicStandsWhereTheTimePassedTakesIt) {
     struct Case {
         const char* what;
         double seconds;
         std::uint32_t flags;
         bool haltedMeanwhile;
-        int order; // where the music should stand after the release; -1: ended
+        int volume; // sent after the hold's first step
+        int order;  // where the music should stand after the release; -1: ended
     };
     const Case cases[] = {
-        {"one pattern on", 0.32, 0, false, 1},
-        {"past the end, looped", 0.96, SoundSystem::kLoop, false, 1},
-        {"past the end, not looped", 0.96, 0, false, -1},
-        {"halted output does not move", 0.32, 0, true, 0},
+        {"one pattern on", 0.32, 0, false, 100, 1},
+        {"one pattern on, the volume lowered", 0.32, 0, false, 40, 1},
+        {"past the end, looped", 0.96, SoundSystem::kLoop, false, 70, 1},
+        {"past the end, not looped", 0.96, 0, false, 100, -1},
+        {"halted output does not move", 0.32, 0, true, 100, 0},
     };
-    const std::uint32_t sample = sound_.sampleLoad(test::constantWav(kRate, 16384), 1);
-    ASSERT_NE(sample, 0u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::uint32_t music = loadSong();
         ASSERT_TRUE(sound_.musicPlay(music, 0, c.flags));
         sound_.holdForSeek();
-        EXPECT_TRUE(sound_.samplePlay(sample, 100)) << "a known sample is accepted";
-        EXPECT_EQ(sound_.mixer().activeVoices(sample), 0u) << "but not started";
         if (c.haltedMeanwhile)
             sound_.stop();
         // In frame-sized steps, as the seek presents them.
-        for (double done = 0.0; done + 1e-9 < c.seconds; done += 1.0 / 30.0)
+        for (double done = 0.0; done + 1e-9 < c.seconds; done += 1.0 / 30.0) {
             sound_.advanceHeld(std::min(1.0 / 30.0, c.seconds - done));
+            if (done == 0.0 && c.volume != 100)
+                sound_.channelSetVolume(music, c.volume);
+        }
         EXPECT_EQ(peak(renderMixer(sound_, 4 * kChunk)), 0.0f) << "nothing is heard while held";
         sound_.releaseSeekHold();
         if (c.haltedMeanwhile)
@@ -404,9 +406,99 @@ TEST_F(SoundPlaybackTest, HeldOutputIsSilentAndReleasedMusicStandsWhereTheTimePa
             EXPECT_EQ(peak(heard), 0.0f);
         } else {
             const Frames expected = renderDirect(song_, kRate / 10, c.order, 0);
-            EXPECT_LE(maxDifference(heard, expected), kLsb16);
+            EXPECT_LE(maxDifference(heard, expected, static_cast<float>(c.volume) / 100.0f), kLsb16);
         }
         sound_.musicFree(music);
+    }
+}
+
+// What a script does to the samples frame by frame, for a show that is seeked and one that is not.
+struct SampleCue {
+    enum What { Key, Stop, Volume, Halt, Start };
+    int frame;
+    What what;
+    int volume = 100;
+};
+
+// Frames [seekTo, seekTo + 10) of a show at 30 frames a second whose frames do cues: each frame's
+// cues, then its 1/30 s of sound, as a capture mixes them. With held set the frames before seekTo
+// are the player's seek: held, moved on unheard, released at seekTo after its cues.
+Frames soundOfShow(const std::vector<SampleCue>& cues, int seekTo, bool held) {
+    SoundSystem sound;
+    EXPECT_TRUE(sound.init(SoundSystem::kNoSoundDevice, kRate));
+    // A rising level, so every offset into it sounds different: 0.6 s long.
+    std::vector<std::int16_t> rising(26460);
+    for (std::size_t i = 0; i < rising.size(); ++i)
+        rising[i] = static_cast<std::int16_t>(i + 1);
+    const std::uint32_t sample = sound.sampleLoad(test::writeWav(rising, 1, kRate), 2);
+    EXPECT_NE(sample, 0u);
+    constexpr std::size_t kFrameSamples = kRate / 30;
+    Frames out;
+    if (held)
+        sound.holdForSeek();
+    for (int frame = 0; frame < seekTo + 10; ++frame) {
+        for (const SampleCue& cue : cues) {
+            if (cue.frame != frame)
+                continue;
+            switch (cue.what) {
+            case SampleCue::Key:
+                sound.samplePlay(sample, cue.volume);
+                break;
+            case SampleCue::Stop:
+                sound.channelStop(sample);
+                break;
+            case SampleCue::Volume:
+                sound.channelSetVolume(sample, cue.volume);
+                break;
+            case SampleCue::Halt:
+                sound.stop();
+                break;
+            case SampleCue::Start:
+                sound.start();
+                break;
+            }
+        }
+        if (held && frame < seekTo) {
+            sound.advanceHeld(1.0 / 30.0);
+            continue;
+        }
+        if (frame == seekTo)
+            sound.releaseSeekHold();
+        Frames part(kFrameSamples * 2);
+        sound.mixer().render(part.data(), kFrameSamples);
+        if (frame >= seekTo)
+            out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+// After a seek to frame 40 the samples sound as they do at frame 40 of the show played through:
+// one keyed before it plays on from the offset it has reached, at the volume sent to it since.
+TEST(HeldSamplesTest, AfterTheSeekTheSamplesSoundAsInTheShowPlayedThrough) {
+    using Cue = SampleCue;
+    const struct {
+        const char* what;
+        std::vector<Cue> cues;
+        bool sounds; // at frame 40 of the show played through
+    } cases[] = {
+        {"keyed shortly before", {{35, Cue::Key}}, true},
+        {"keyed at the seek's frame", {{40, Cue::Key, 60}}, true},
+        {"two voices keyed apart", {{20, Cue::Key, 50}, {38, Cue::Key}}, true},
+        {"a third key while both voices sound is refused",
+         {{30, Cue::Key}, {32, Cue::Key}, {34, Cue::Key}},
+         true},
+        {"keyed, then its volume lowered", {{30, Cue::Key}, {39, Cue::Volume, 30}}, true},
+        {"over before the seek's frame", {{5, Cue::Key}}, false},
+        {"keyed, then stopped", {{30, Cue::Key}, {36, Cue::Stop}}, false},
+        {"keyed while the output is halted", {{20, Cue::Halt}, {25, Cue::Key}, {38, Cue::Start}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Frames playedThrough = soundOfShow(c.cues, 40, false);
+        const Frames seeked = soundOfShow(c.cues, 40, true);
+        EXPECT_EQ(peak(playedThrough) > 0.0f, c.sounds);
+        ASSERT_EQ(seeked.size(), playedThrough.size());
+        EXPECT_EQ(maxDifference(seeked, playedThrough), 0.0f);
     }
 }
 
