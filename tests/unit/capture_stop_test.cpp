@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,14 +18,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A process that sleeps until it is ended, in a process group of its own as the encoder runs.
+// A process that sleeps until it is ended, in a process group of its own, started as the tool starts
+// the encoder: posix_spawn keeps signals blocked until the exec, so a stop sent at once reaches the
+// sleeper itself, not a forked copy still running this process's handlers.
 pid_t startSleeper() {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        ::execlp("sleep", "sleep", "30", nullptr);
-        ::_exit(127);
-    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    char name[] = "sleep";
+    char seconds[] = "30";
+    char* arguments[] = {name, seconds, nullptr};
+    pid_t pid = -1;
+    if (::posix_spawnp(&pid, "sleep", nullptr, &attributes, arguments, environ) != 0)
+        pid = -1;
+    posix_spawnattr_destroy(&attributes);
     return pid;
 }
 
