@@ -108,6 +108,7 @@ bool commandLoad(ScriptContext& context, std::string_view line) {
         return false;
     context.sceneServices = context.host->sceneServices();
     context.sceneServices.musicSlots = &context.musicSlots;
+    context.sceneServices.random = &context.random;
     *slot = std::make_unique<Scene>();
     Scene& scene = **slot;
     scene.attach(context.sceneServices);
