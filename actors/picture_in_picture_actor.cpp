@@ -83,6 +83,9 @@ void PictureInPictureActor::copyIntoTexture(bool unseen) {
     // What cannot be put back is not changed. A second unseen drawing keeps the first one's.
     if (unseen && !beforeUnseen_.holds() && !beforeUnseen_.take(layer->texture->glName))
         return;
+    // The show's next run (a jump, a loop's pass) starts from the image as loaded.
+    if (!unseen)
+        layer->texture->keepBeforeDrawing();
     glBindTexture(GL_TEXTURE_2D, layer->texture->glName);
     // Only level 0 gets the picture: the mip-map levels below it keep the loaded image, so they
     // must never be sampled again.
