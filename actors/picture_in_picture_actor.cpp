@@ -40,7 +40,7 @@ bool PictureInPictureActor::Parse(std::string_view text, const VFS&, Scene& scen
     return true;
 }
 
-void PictureInPictureActor::Render(Object& item, float time) {
+void PictureInPictureActor::Advance(Object& item, float time) {
     draw(item, time, false);
 }
 
@@ -66,6 +66,12 @@ void PictureInPictureActor::draw(Object& item, float time, bool unseen) {
         number = 1;
     Camera& picture = *scene.cameras[number - 1];
 
+    // A frame skipped on the way to a later time has not cleared the canvas, and the picture must
+    // not depend on what is there.
+    glScissor(0, kPictureRow, size_, size_);
+    glEnable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glViewport(0, kPictureRow, size_, size_);
     scene.renderWithCamera(time, picture);
     copyIntoTexture(unseen);

@@ -26,10 +26,15 @@ class PictureInPictureActor : public Actor {
     // is read (an object loaded earlier in the scene file). False, leaving the actor idle, when it
     // does not or when SIZE is below 1.
     bool Parse(std::string_view text, const VFS& vfs, Scene& scene);
-    // Nothing while the surface is missing or fully transparent. The copy replaces the lower-left
-    // SIZE x SIZE texels of level 0, clipped to the texture and the canvas; a surface without a
-    // texture gets the drawing and the clear but no copy.
-    void Render(Object& item, float time) override;
+    // The picture, drawn in every frame, skipped ones too: the texture is what the next frames show
+    // (a camera that sees its own screen shows the picture of the frame before inside it), so it
+    // must hold in every frame what the unbroken show has there. Nothing while the surface is
+    // missing or fully transparent. The copy replaces the lower-left SIZE x SIZE texels of level 0,
+    // clipped to the texture and the canvas; a surface without a texture gets the drawing and the
+    // clear but no copy.
+    void Advance(Object& item, float time) override;
+    // The main view shows the picture through the surface: nothing of the actor's own to draw.
+    void Render(Object&, float) override {}
     // Render's drawing and copy, so that the scene drawn after it samples the texture as the show's
     // frames do (level 0 only, filtered linearly); the level and filters it had are kept.
     void RenderUnseen(Object& item, float time) override;
