@@ -20,6 +20,7 @@
 
 namespace ostrel {
 
+class Texture;
 class VFS;
 
 class Scene final : public TextureUser {
@@ -43,8 +44,8 @@ class Scene final : public TextureUser {
     void render(float t);
     // The same frame without drawing it, for a frame skipped on the way to a later time: what
     // render changes that a later frame reads (motion, point caches and every actor's Advance;
-    // surfaces are set again by whatever draws). Nothing reaches the canvas but the square a
-    // picture-in-picture draws its picture in and clears again.
+    // surfaces are set again by whatever draws). Only a picture-in-picture draws: its picture, which
+    // it copies into its texture before clearing the canvas.
     void advance(float t);
     // The frame that the latest render or advance at scene time t made, drawn again through the
     // current camera: nothing moves and no actor advances (Render alone), so the scene stays where
@@ -62,6 +63,10 @@ class Scene final : public TextureUser {
     // The same frame through another camera of this scene, without actors; the current camera
     // stays as it was. The camera is animated after the objects, so its target is not a frame late.
     void renderWithCamera(float t, Camera& camera);
+    // Whether renderWithCamera(t, camera) would draw any triangle of a surface showing texture,
+    // asked once the objects stand at t; true also when in doubt. Draws nothing; places the camera
+    // at t as renderWithCamera does, and deformed meshes where their drawing at t puts them.
+    bool showsTexture(const Texture& texture, Camera& camera, float t);
     // Frees every element; a scene never attached to services has nothing of its own to free.
     void destroy();
 

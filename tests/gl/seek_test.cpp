@@ -269,8 +269,9 @@ struct Row {
     const char* name;
     // Adds files to the show and items to A.LWS, before its cameras.
     std::function<void(FixtureShow&, LwsWriter&)> addToA;
-    // A.LWS's camera 2 (camera 1 looks at the plate from 5 units in front): closer, a little aside.
-    bool secondCamera = false;
+    // A.LWS's camera 2 (camera 1 looks at the plate from 5 units in front): closer, a little aside,
+    // and when panning, turned away from everything for a few frames once a second.
+    enum class Second { None, Still, Panning } secondCamera = Second::None;
 };
 
 const Row kRows[] = {
@@ -285,10 +286,11 @@ const Row kRows[] = {
              .motionHeader("ObjectMotion", 9)
              .channel(0, {lws::Key{}})
              .channel(2, {lws::Key{0.5f}});
-         // Camera 2 sees the screen, which shows camera 2's picture of the frame before.
+         // Camera 2 sees the screen, which shows camera 2's picture of the frame before, but for
+         // a few frames each second, when it sees nothing of it.
          addNull(a, "ACTPIP Screen 64", {}, {2, 1, 1});
      },
-     true},
+     Row::Second::Panning},
     {"a point cache shorter than its window",
      [](FixtureShow& show, LwsWriter& a) {
          show.add("cloth.lwo",
@@ -326,7 +328,7 @@ const Row kRows[] = {
          addNull(a, "ACTCAM", {}, {1, 1, 1}, 6, {stepped(1.0f, 0.0f), stepped(2.0f, 20.0f / 30.0f)});
          addNull(a, "ACTFADE 0 0 0", {}, {1, 1, 1}, 0, {linear(0.0f, 0.0f), linear(0.8f, 6.0f)});
      },
-     true},
+     Row::Second::Still},
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
@@ -339,8 +341,23 @@ std::vector<std::uint8_t> datafileOf(const Row& row) {
     FixtureShow show([&row](FixtureShow& s, LwsWriter& a) {
         row.addToA(s, a);
         addCamera(a, "Front", {0, 0, -5});
-        if (row.secondCamera)
+        if (row.secondCamera == Row::Second::Still)
             addCamera(a, "Second", {0.3f, 0.2f, -3.0f});
+        if (row.secondCamera == Row::Second::Panning) {
+            // Turned round, away from everything, from frame 5 to frame 8 of every second.
+            std::vector<lws::Key> heading;
+            for (int second = 0; second < 6; ++second) {
+                heading.push_back(stepped(0.0f, static_cast<float>(second)));
+                heading.push_back(stepped(3.0f, static_cast<float>(second) + 5.0f / 30.0f));
+                heading.push_back(stepped(0.0f, static_cast<float>(second) + 9.0f / 30.0f));
+            }
+            a.camera("Second")
+                .motionHeader("CameraMotion", 6)
+                .channel(0, {lws::Key{0.3f}})
+                .channel(1, {lws::Key{0.2f}})
+                .channel(2, {lws::Key{-3.0f}})
+                .channel(3, heading);
+        }
     });
     return show.datafile();
 }
