@@ -3,6 +3,7 @@
 #include "base/debug_log.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
+#include "scene/surface_state.h"
 #include "textures/texture.h"
 
 #include <GL/gl.h>
@@ -40,32 +41,80 @@ bool PictureInPictureActor::Parse(std::string_view text, const VFS&, Scene& scen
     return true;
 }
 
-void PictureInPictureActor::Render(Object& item, float time) {
-    draw(item, time, false);
+void PictureInPictureActor::Advance(Object& item, float time) {
+    // Skipped frames animate no surfaces; the surface's transparency decides at this frame's time.
+    if (surface_ != nullptr)
+        animateSurface(*surface_, time);
+    Camera* picture = pictureCamera(item);
+    if (picture == nullptr) {
+        drawWaiting();
+        return;
+    }
+    if (canWait(*picture, time)) {
+        waiting_ = Waiting{time, picture};
+        return;
+    }
+    drawWaiting();
+    draw(*picture, time, false);
+}
+
+void PictureInPictureActor::Render(Object&, float) {
+    drawWaiting();
 }
 
 void PictureInPictureActor::RenderUnseen(Object& item, float time) {
-    draw(item, time, true);
+    if (Camera* picture = pictureCamera(item))
+        draw(*picture, time, true);
 }
 
 void PictureInPictureActor::EndUnseen() {
     beforeUnseen_.restore();
 }
 
-void PictureInPictureActor::draw(Object& item, float time, bool unseen) {
+Camera* PictureInPictureActor::pictureCamera(const Object& item) const {
     if (surface_ == nullptr || surface_->transparency >= 1.0f || scene_ == nullptr ||
-        scene_->services == nullptr)
-        return;
-    Scene& scene = *scene_;
-    const Camera* main = scene.currentCamera;
-    if (main == nullptr || scene.cameras.empty())
-        return;
+        scene_->services == nullptr || scene_->currentCamera == nullptr || scene_->cameras.empty())
+        return nullptr;
     // Unsigned, so a negative number counts as one above the count.
     auto number = static_cast<std::uint32_t>(truncToInt32(item.scale.x));
-    if (number == 0 || number > scene.cameraCount())
+    if (number == 0 || number > scene_->cameraCount())
         number = 1;
-    Camera& picture = *scene.cameras[number - 1];
+    return scene_->cameras[number - 1].get();
+}
 
+bool PictureInPictureActor::canWait(Camera& picture, float time) const {
+    const TextureLayer* layer = surface_->layers[0].get();
+    // Without a texture the picture leaves nothing behind but the cleared canvas.
+    if (layer == nullptr || layer->texture == nullptr)
+        return true;
+    const Texture& texture = *layer->texture;
+    // Another picture copied into the same texture may show it: each would have to wait for the other.
+    for (const Object* item : scene_->preActorItems) {
+        const auto* other = dynamic_cast<const PictureInPictureActor*>(item->actor.get());
+        if (other != nullptr && other != this && other->surface_ != nullptr && other->surface_->layers[0] &&
+            other->surface_->layers[0]->texture == &texture)
+            return false;
+    }
+    return !scene_->showsTexture(texture, picture, time);
+}
+
+void PictureInPictureActor::drawWaiting() {
+    if (!waiting_)
+        return;
+    const Waiting waiting = *waiting_;
+    waiting_.reset();
+    draw(*waiting.camera, waiting.time, false);
+}
+
+void PictureInPictureActor::draw(Camera& picture, float time, bool unseen) {
+    Scene& scene = *scene_;
+    const Camera* main = scene.currentCamera;
+    // A frame skipped on the way to a later time has not cleared the canvas, and the picture must
+    // not depend on what is there.
+    glScissor(0, kPictureRow, size_, size_);
+    glEnable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glViewport(0, kPictureRow, size_, size_);
     scene.renderWithCamera(time, picture);
     copyIntoTexture(unseen);
@@ -83,6 +132,9 @@ void PictureInPictureActor::copyIntoTexture(bool unseen) {
     // What cannot be put back is not changed. A second unseen drawing keeps the first one's.
     if (unseen && !beforeUnseen_.holds() && !beforeUnseen_.take(layer->texture->glName))
         return;
+    // The show's next run (a jump, a loop's pass) starts from the image as loaded.
+    if (!unseen)
+        layer->texture->keepBeforeDrawing();
     glBindTexture(GL_TEXTURE_2D, layer->texture->glName);
     // Only level 0 gets the picture: the mip-map levels below it keep the loaded image, so they
     // must never be sampled again.

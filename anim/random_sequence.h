@@ -1,6 +1,6 @@
 // The engine's pseudo-random numbers: a linear congruential sequence that starts at 1 with its owner
-// (the System, or the services a tool makes), so the same content scatters its particles the same way
-// on every run, in the player and in the tools alike.
+// (one run of the script, or the services a tool makes), so the same content scatters its particles
+// the same way on every run, in the player and in the tools alike.
 #pragma once
 
 #include <cstdint>

@@ -117,8 +117,11 @@ bool System::takeJump() {
     seekEnd_ = 0;
     sound_.releaseSeekHold();
     sound_.removeAll();
+    // The textures are kept for the next run; what a picture-in-picture drew into one is not.
+    textureCache_.restoreDrawnTextures();
     clock_.SetTime(0.0f);
-    clock_.advanceByFrames(0);
+    // A capture's clock stays virtual; the player's runs in real time until the seek takes it.
+    clock_.advanceByFrames(capturing() ? targetFrameRate_ : 0);
     showSeconds_.store(0.0);
     seekTo(preview_.jumpFrame(), PreviewController::kStepRate, false);
     seekClock_ = preview_.jumpClock();

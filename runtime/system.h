@@ -1,10 +1,9 @@
-// The one engine object: window, sound, demo clock, texture pool and the particle actors' random
-// sequence, plus the two threads. The main thread creates the window, starts sound and then only pumps
-// events; the demo thread owns the OpenGL context and runs the show. The script reaches it through a
-// host (system_script_host.h), and the scenes through the services the script hands them.
+// The one engine object: window, sound, demo clock and texture pool, plus the two threads. The main
+// thread creates the window, starts sound and then only pumps events; the demo thread owns the
+// OpenGL context and runs the show. The script reaches it through a host (system_script_host.h), and
+// the scenes through the services the script hands them.
 #pragma once
 
-#include "anim/random_sequence.h"
 #include "base/control_flags.h"
 #include "base/demo_clock.h"
 #include "platform/sound.h"
@@ -137,8 +136,6 @@ class System {
     TextFont& font() { return font_; }
     TextureCache& textureCache() { return textureCache_; }
     ControlFlags& controlFlags() { return flags_; }
-    // The particle actors' random numbers: one sequence for every scene the show loads.
-    RandomSequence& randomSequence() { return random_; }
 
   private:
     void demoThread();
@@ -162,7 +159,6 @@ class System {
     TextFont font_;
     TextureCache textureCache_;
     ControlFlags flags_{0};
-    RandomSequence random_;
     std::atomic<int> stopSignal_{0};
     std::atomic<bool> endingForSignal_{false};
     std::atomic<double> showSeconds_{0.0};

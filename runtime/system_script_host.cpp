@@ -9,7 +9,6 @@ namespace ostrel {
 SceneServices SystemScriptHost::sceneServices() {
     return {.textureCache = &system_.textureCache(),
             .sound = &system_.sound(),
-            .random = &system_.randomSequence(),
             .canvas = system_.canvasLayout(),
             .framesPerSecond = system_.clock().framesPerSecond()};
 }

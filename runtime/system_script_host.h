@@ -1,5 +1,5 @@
-// The script's host in the player and in a capture: the System's clock, frames, sound, texture pool,
-// random sequence and canvas, and the start-up timer and the frame-pacing record told of each frame.
+// The script's host in the player and in a capture: the System's clock, frames, sound, texture pool
+// and canvas, and the start-up timer and the frame-pacing record told of each frame.
 #pragma once
 
 #include "script/script_host.h"

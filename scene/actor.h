@@ -4,13 +4,14 @@
 // Contract: an actor is built while its scene is read, its Parse given the rest of the null's line
 // (each actor class has its own Parse(text, vfs, scene)); it stays attached whatever Parse
 // returned. Every frame of a playing scene, drawn or skipped on the way to a later time, runs
-// Advance on the demo thread: everything a later frame depends on (a sample fired, a volume sent,
-// the camera switched, particles moved, a sprite run stepped, random numbers drawn) happens there.
-// Render runs after it only in a drawn frame, with the context current, and only draws, so a frame
-// skipped leaves the actor exactly where a drawn one would. Delete runs once, before the actor is
-// destroyed with its scene, and releases what Parse took. Of the
-// engine an actor reaches only what its scene was handed (Scene::services: textures, sound, random
-// numbers, the script's music slots, the canvas).
+// Advance once on the demo thread, with the context current: everything a later frame depends on (a
+// sample fired, a volume sent, the camera switched, particles moved, a sprite run stepped, random
+// numbers drawn, a picture copied into a texture) happens there. Render runs after it only in a
+// drawn frame, and only draws, so a frame skipped leaves the actor exactly where a drawn one would;
+// a frame drawn again (the last picture before a pause in the show) runs Render alone. Delete runs
+// once, before the actor is destroyed with its scene, and releases what Parse took. Of the engine an
+// actor reaches only what its scene was handed (Scene::services: textures, sound, random numbers,
+// the script's music slots, the canvas).
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,8 @@ class Actor {
     // item: the null carrying the actor; time: the scene time in frames. The state half of the
     // frame; an actor that only draws keeps this one.
     virtual void Advance(Object& item, float time);
-    // The drawing half of the same frame, right after Advance. No state that a later frame reads
-    // may change here, but for a picture-in-picture's texture, which the next frame's picture shows.
+    // The drawing half of the same frame, after Advance, or again alone for a frame drawn twice: no
+    // state that a later frame reads may change here.
     virtual void Render(Object& item, float time);
     // A drawing nobody sees, made only to get the renderer ready for the scene (no Advance before
     // it): Render's drawing, leaving nothing that a later frame reads once EndUnseen has run.

@@ -20,6 +20,7 @@
 
 namespace ostrel {
 
+class Texture;
 class VFS;
 
 class Scene final : public TextureUser {
@@ -42,9 +43,15 @@ class Scene final : public TextureUser {
     // Without a current camera nothing is drawn.
     void render(float t);
     // The same frame without drawing it, for a frame skipped on the way to a later time: what
-    // render changes that a later frame reads (motion and every actor's Advance; surfaces are set
-    // again by whatever draws) and no OpenGL call at all.
+    // render changes that a later frame reads (motion, point caches and every actor's Advance;
+    // surfaces are set again by whatever draws). Only a picture-in-picture draws: its picture, which
+    // it copies into its texture before clearing the canvas.
     void advance(float t);
+    // The frame that the latest render or advance at scene time t made, drawn again through the
+    // current camera: nothing moves and no actor advances (Render alone), so the scene stays where
+    // that frame left it. For the last frame of a PLAY that was skipped, whose picture the frames
+    // after the window show.
+    void redraw(float t);
     // The frame at scene time t drawn only to get the renderer ready: a software renderer builds its
     // code for each combination of state on the first drawing that uses it, a stall of several
     // frames that is better spent while loading. The actors only draw (no Advance), and motion,
@@ -56,6 +63,10 @@ class Scene final : public TextureUser {
     // The same frame through another camera of this scene, without actors; the current camera
     // stays as it was. The camera is animated after the objects, so its target is not a frame late.
     void renderWithCamera(float t, Camera& camera);
+    // Whether renderWithCamera(t, camera) would draw any triangle of a surface showing texture,
+    // asked once the objects stand at t; true also when in doubt. Draws nothing; places the camera
+    // at t as renderWithCamera does, and deformed meshes where their drawing at t puts them.
+    bool showsTexture(const Texture& texture, Camera& camera, float t);
     // Frees every element; a scene never attached to services has nothing of its own to free.
     void destroy();
 
@@ -119,8 +130,11 @@ class Scene final : public TextureUser {
     const Scene* parentScene = nullptr;
 
   private:
-    // render's frame through the current camera, which must be set; a frame not seen is warmUp's.
-    void drawFrame(float t, bool seen);
+    // How a drawing runs the actors: Advance and Render (the show's frame), Render alone (the same
+    // frame again), RenderUnseen (warmUp's frame, which nobody sees).
+    enum class Pass { Show, Again, Unseen };
+    // The frame through the current camera, which must be set.
+    void drawFrame(float t, Pass pass);
 };
 
 } // namespace ostrel

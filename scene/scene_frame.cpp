@@ -3,6 +3,7 @@
 #include "scene/mesh_draw.h"
 #include "scene/mesh_precalc.h"
 #include "scene/motion_snapshot.h"
+#include "scene/point_cache_loader.h"
 #include "scene/scene.h"
 #include "scene/surface_state.h"
 #include "textures/texture_cache.h"
@@ -26,20 +27,6 @@ void drawPasses(const std::vector<Object*>& drawList, float t) {
     for (Object* object : drawList)
         drawBlended(*object);
     glDepthMask(GL_TRUE);
-}
-
-// Unseen, the actors only draw, from the state they have now, and leave nothing behind once their
-// EndUnseen has run.
-void runActors(const std::vector<Object*>& items, float t, bool seen) {
-    for (Object* item : items)
-        if (item->actor) {
-            if (seen) {
-                item->actor->Advance(*item, t);
-                item->actor->Render(*item, t);
-            } else {
-                item->actor->RenderUnseen(*item, t);
-            }
-        }
 }
 
 // Last drawn, first put back: an actor may have kept what an earlier one had already changed (two
@@ -97,7 +84,12 @@ bool Scene::Precalc(const VFS& vfs) {
 
 void Scene::render(float t) {
     if (currentCamera != nullptr)
-        drawFrame(t, true);
+        drawFrame(t, Pass::Show);
+}
+
+void Scene::redraw(float t) {
+    if (currentCamera != nullptr)
+        drawFrame(t, Pass::Again);
 }
 
 bool Scene::warmUp(float t) {
@@ -115,7 +107,7 @@ bool Scene::warmUp(float t) {
     resetLights();
     // Advance fires samples, sends volumes, switches cameras and draws random numbers: only the
     // show's own frames may do that.
-    drawFrame(t, false);
+    drawFrame(t, Pass::Unseen);
     // Only now, so the meshes drawn after an actor met what its unseen drawing changed.
     endUnseen(postActorItems);
     endUnseen(preActorItems);
@@ -128,32 +120,54 @@ bool Scene::warmUp(float t) {
     return true;
 }
 
-void Scene::drawFrame(float t, bool seen) {
+void Scene::drawFrame(float t, Pass pass) {
+    const auto act = [t, pass](const std::vector<Object*>& items) {
+        for (Object* item : items) {
+            if (!item->actor)
+                continue;
+            switch (pass) {
+            case Pass::Show:
+                item->actor->Advance(*item, t);
+                item->actor->Render(*item, t);
+                break;
+            case Pass::Again:
+                item->actor->Render(*item, t);
+                break;
+            case Pass::Unseen:
+                // Unseen, the actors only draw, from the state they have now, and leave nothing
+                // behind once their EndUnseen has run.
+                item->actor->RenderUnseen(*item, t);
+                break;
+            }
+        }
+    };
     Camera* camera = currentCamera;
-    animateItems(t);
+    // Drawn again, everything stands where the frame left it: animated again, a camera aimed at a
+    // target would aim where the target is now, not where it stood when the frame was made.
+    if (pass != Pass::Again)
+        animateItems(t);
     for (auto& surface : surfaces)
         animateSurface(*surface, t);
-    runActors(preActorItems, t, seen);
+    act(preActorItems);
     camera->apply();
     for (auto& light : lights)
         light->apply();
     drawPasses(drawList, t);
-    runActors(postActorItems, t, seen);
+    act(postActorItems);
 }
 
 void Scene::advance(float t) {
     if (currentCamera == nullptr)
         return;
-    // A camera aimed at a target is placed by OpenGL; it is placed again when a frame is drawn and
-    // nothing else reads it, so it stays where it was.
-    Camera* camera = currentCamera;
-    if (camera->target != nullptr)
-        currentCamera = nullptr;
     animateItems(t);
-    currentCamera = camera;
     // Surfaces are not animated: their values are the time's alone, and every drawing sets them
     // for its own time before it draws.
     advanceActors(preActorItems, t);
+    // What drawing the meshes leaves for later frames: past its span a point cache keeps the
+    // positions of the last frame inside it. Morphs and planar mappings are the time's alone.
+    for (Object* object : drawList)
+        if ((object->flags & Object::kDynamic) && object->pointCache)
+            applyPointCache(*object, t);
     advanceActors(postActorItems, t);
 }
 

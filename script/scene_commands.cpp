@@ -52,43 +52,42 @@ bool waitForWindow(ScriptContext& context, ScriptHost& host, const PlayWindow& w
     }
 }
 
-// The lights are reset once per PLAY, before its first drawn frame: it is OpenGL state alone.
-void drawFrame(ScriptHost& host, Scene& scene, float sceneTime, bool& lightsReset) {
-    if (!lightsReset) {
-        resetLights();
-        lightsReset = true;
-    }
-    host.clear();
-    scene.render(sceneTime);
-}
-
 void playFrames(ScriptContext& context, ScriptHost& host, Scene& scene, int slot, const PlayWindow& window) {
     const auto end = static_cast<float>(window.end());
     host.showingSlot(slot, scene.fileName);
     Camera* camera = scene.cameras[static_cast<std::size_t>(window.camera - 1)].get();
-    bool lightsReset = false;
+    // OpenGL state alone, set once before the window's first frame, drawn or skipped: a skipped
+    // frame may draw too (a picture-in-picture's picture), and must meet the lights a drawn one does.
+    resetLights();
+    float sceneTime = 0.0f;
+    bool lastDrawn = true;
     for (;;) {
         const float t = host.clock().GetTime();
         if (t > end)
-            return;
+            break;
         scene.currentCamera = camera;
-        const auto sceneTime = static_cast<float>(static_cast<double>(t) - window.start + window.from);
-        const bool drawn = host.drawing();
-        if (drawn) {
-            drawFrame(host, scene, sceneTime, lightsReset);
+        sceneTime = static_cast<float>(static_cast<double>(t) - window.start + window.from);
+        lastDrawn = host.drawing();
+        if (lastDrawn) {
+            host.clear();
+            scene.render(sceneTime);
         } else {
             scene.advance(sceneTime);
         }
         host.flip(PresentedFrame::Show);
         if (stopRequested(context))
             return;
-        // A skip that ends as the window closes: the frames after it (a wait, a gap before the
-        // next window) show the last picture, so it is drawn now, as the unbroken show left it.
-        // Advancing the same time again changes no actor.
-        if (!drawn && host.drawing() && host.clock().GetTime() > end) {
-            scene.currentCamera = camera;
-            drawFrame(host, scene, sceneTime, lightsReset);
-        }
+    }
+    // The frames after the window (a wait, the gap before the next window) present the canvas as
+    // the window's last frame left it, and a skip may end anywhere among them: a last frame that was
+    // skipped is drawn now, unseen, Render alone, so that no actor advances twice. What the
+    // current camera became during the frame (a camera switch) stays.
+    if (!lastDrawn) {
+        Camera* switched = scene.currentCamera;
+        scene.currentCamera = camera;
+        host.clear();
+        scene.redraw(sceneTime);
+        scene.currentCamera = switched;
     }
 }
 
@@ -108,6 +107,7 @@ bool commandLoad(ScriptContext& context, std::string_view line) {
         return false;
     context.sceneServices = context.host->sceneServices();
     context.sceneServices.musicSlots = &context.musicSlots;
+    context.sceneServices.random = &context.random;
     *slot = std::make_unique<Scene>();
     Scene& scene = **slot;
     scene.attach(context.sceneServices);

@@ -2,6 +2,7 @@
 // the flag word the main thread sets, and the slots and loading-screen state the commands fill.
 #pragma once
 
+#include "anim/random_sequence.h"
 #include "base/control_flags.h"
 #include "scene/music.h"
 #include "scene/music_slots.h"
@@ -33,8 +34,12 @@ struct ScriptContext {
 
     // The music slots, owned here and handed to every scene the script loads.
     MusicSlots musicSlots;
+    // The particle actors' random numbers, from the sequence's start in every run of the script (a
+    // jump, a loop's pass, a reload's run), as at the show's start: the same copies every time.
+    RandomSequence random;
     // What every scene in the slots is attached to: the host's services, taken again at each LOAD,
-    // with this script's music slots. Declared before the slots, so that it outlives their scenes.
+    // with this script's music slots and random sequence. Declared before the slots, so that it
+    // outlives their scenes.
     SceneServices sceneServices;
     // Scene slots 0 to 63; each owns its Scene from LOAD to KILL or the end of the script.
     std::array<std::unique_ptr<Scene>, kSceneSlots> sceneSlots{};

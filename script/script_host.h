@@ -18,8 +18,8 @@ enum class PresentedFrame { Unchanged, LoadingScreen, Show };
 class ScriptHost {
   public:
     virtual ~ScriptHost() = default;
-    // Texture cache, sound, random sequence, canvas and frame rate as the engine has them now; the
-    // script adds its own music slots before handing them to a scene.
+    // Texture cache, sound, canvas and frame rate as the engine has them now; the script adds its
+    // own music slots and random sequence before handing them to a scene.
     virtual SceneServices sceneServices() = 0;
     virtual DemoClock& clock() = 0;
     // False while the frames being made are skipped on the way to a later show time (a capture's

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "textures/bitmap24.h"
+#include "textures/texture_level_snapshot.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,16 @@ class Texture {
     void releaseBitmap() { bitmap_.reset(); }
     void releaseName() { fileName.reset(); }
 
+    // Before a drawing is copied over level 0 (a picture-in-picture's picture): the level and
+    // filters as they are now are kept, the first time only, so that a new run of the script can
+    // start from the texture as the show's first run found it.
+    void keepBeforeDrawing() {
+        if (!beforeDrawing_.holds())
+            beforeDrawing_.take(glName);
+    }
+    // Puts back what keepBeforeDrawing kept, if anything.
+    void restoreBeforeDrawing() { beforeDrawing_.restore(); }
+
     // The bitmap, or null before a successful decode and after releaseBitmap.
     const Bitmap24* bitmap() const { return bitmap_.get(); }
 
@@ -37,6 +48,7 @@ class Texture {
 
   private:
     std::unique_ptr<Bitmap24> bitmap_;
+    TextureLevelSnapshot beforeDrawing_;
 };
 
 } // namespace ostrel

@@ -119,6 +119,11 @@ bool TextureCache::Load(VFS& vfs) {
     return true;
 }
 
+void TextureCache::restoreDrawnTextures() {
+    for (const auto& texture : textures_)
+        texture->restoreBeforeDrawing();
+}
+
 void TextureCache::release() {
     if (!glNames_.empty())
         glDeleteTextures(static_cast<GLsizei>(glNames_.size()), glNames_.data());

@@ -37,6 +37,9 @@ class TextureCache {
     bool Load(VFS& vfs);
     // Deletes every texture and GL name and forgets all requests and users.
     void release();
+    // Between two runs of the script, whose second keeps the textures of the first: every texture
+    // a drawing was copied into (Texture::keepBeforeDrawing) gets back the image it had before.
+    void restoreDrawnTextures();
 
     // The first texture whose file name begins with prefix, ASCII case ignored, in order of first
     // request; null when none does.

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -170,6 +172,34 @@ TEST_F(CameraActorsTest, PictureShowsTheSecondCameraOnTheSurfaceAndTheCanvasIsCl
     ASSERT_EQ(texture.width, 64);
     for (const auto& [s, t] : {std::pair{0, 0}, std::pair{63, 63}, std::pair{32, 20}})
         EXPECT_LE(test::maxChannelDifference(texture.texel(s, t), kGreenTexel), kTolerance) << s << ", " << t;
+}
+
+// Whether a camera's picture shows any of the screen's texture: the question that lets a skipped
+// frame leave a picture undrawn. Front sees the screen whole, Side (100 units to the right) sees only
+// the green plate; camera 1 moved so that the screen is just inside the edge of its view, or just
+// outside it, sees it or not.
+TEST_F(CameraActorsTest, ShowsTextureAnswersWhetherTheCamerasPictureReachesTheTexturedSurface) {
+    loadPictureScene("ACTPIP Screen 64", 2.0f);
+    const Frame drawn = frame(0.0f);
+    const Surface* screen = scene->findSurfaceByName("Screen");
+    ASSERT_TRUE(screen != nullptr && screen->layers[0] && screen->layers[0]->texture != nullptr);
+    const Texture& texture = *screen->layers[0]->texture;
+    Camera& front = *scene->cameras[0];
+    Camera& side = *scene->cameras[1];
+    EXPECT_TRUE(scene->showsTexture(texture, front, 0.0f));
+    EXPECT_FALSE(scene->showsTexture(texture, side, 0.0f));
+    // Nothing was drawn: the canvas keeps the frame.
+    EXPECT_TRUE(Frame::capture(test::kWidth, test::kHeight).rgb == drawn.rgb);
+
+    // The view's half width at the screen's depth, 5 units away, from the camera's own projection.
+    const double halfWidth = 5.0 * std::tan(front.fieldOfView * 3.14159265358979 / 360.0) * front.aspect;
+    for (const auto& [offset, shown] :
+         {std::pair{halfWidth + 0.9, true}, std::pair{halfWidth + 1.1, false}}) {
+        front.channels[0] = std::make_unique<Envelope>();
+        front.channels[0]->keys.push_back({});
+        front.channels[0]->keys.back().value = static_cast<float>(offset);
+        EXPECT_EQ(scene->showsTexture(texture, front, 0.0f), shown) << "camera at x " << offset;
+    }
 }
 
 // A drawing made only to ready the renderer copies the picture, so the scene after it samples the

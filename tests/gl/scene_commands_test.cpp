@@ -206,7 +206,8 @@ TEST_F(SceneCommandsTest, LoadAndKillFillAndEmptySlots) {
 }
 
 // What a loaded scene reaches of the engine is what LOAD hands it: the System's parts as they are at
-// the LOAD (the 64 x 48 canvas was set after the context was made) and the script's own music slots.
+// the LOAD (the 64 x 48 canvas was set after the context was made) and the script's own music slots
+// and random sequence.
 TEST_F(SceneCommandsTest, LoadHandsTheSceneTheEnginesPartsAndTheScriptsMusicSlots) {
     ASSERT_TRUE(run("LOAD a.lws 0"));
     ASSERT_TRUE(run("LOAD b.lws 1"));
@@ -216,7 +217,7 @@ TEST_F(SceneCommandsTest, LoadHandsTheSceneTheEnginesPartsAndTheScriptsMusicSlot
         EXPECT_EQ(services->musicSlots, &script.musicSlots);
         EXPECT_EQ(services->textureCache, &system.textureCache());
         EXPECT_EQ(services->sound, &system.sound());
-        EXPECT_EQ(services->random, &system.randomSequence());
+        EXPECT_EQ(services->random, &script.random);
         EXPECT_EQ(services->canvas.width, 64);
         EXPECT_EQ(services->canvas.height, 48);
         EXPECT_EQ(services->canvas.letterboxHeight, 36);
