@@ -45,15 +45,15 @@ jobs = {d["metadata"]["name"]: d for d in documents if d.get("kind") == "Job"}
 assert set(jobs) == {"ostrel-capture-segments", "ostrel-capture-join"}, f"Jobs {sorted(jobs)}"
 segments, join = jobs["ostrel-capture-segments"]["spec"], jobs["ostrel-capture-join"]["spec"]
 
-def container(spec):
-    (only,) = spec["template"]["spec"]["containers"]
+def container(job):
+    (only,) = job["template"]["spec"]["containers"]
     return only
 
-def variables(spec):
-    return {e["name"]: e["value"] for e in container(spec)["env"]}
+def variables(job):
+    return {e["name"]: e["value"] for e in container(job)["env"]}
 
-def step(spec, name):
-    command = container(spec)["command"]
+def step(job, name):
+    command = container(job)["command"]
     assert command[:2] == ["bash", "-c"] and command[3:] == [name], f"{name} runs {command[:2]}...{command[3:]}"
     return command[2]
 

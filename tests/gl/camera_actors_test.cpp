@@ -4,6 +4,7 @@
 #include "actors/camera_switch_actor.h"
 #include "actors/picture_in_picture_actor.h"
 #include "tests/gl/actor_test_support.h"
+#include "tests/gl/screen_object.h"
 #include "tests/gl/texture_test_support.h"
 
 #include <GL/gl.h>
@@ -24,38 +25,12 @@ using test::kBlack;
 using test::kTolerance;
 using test::Rgb;
 using test::Rgba;
+using test::screenObject;
 
 constexpr Rgb kGreen{0, 255, 0};
 constexpr Rgba kGreenTexel{0, 255, 0, 255};
 constexpr Rgba kBlueTexel{0, 0, 255, 255};
 constexpr Rgba kBlackTexel{0, 0, 0, 255};
-
-// A 2 x 2 plate at the origin, its surface "Screen" showing screen.png over the whole plate (planar
-// along z), or plain white without a texture.
-std::vector<std::uint8_t> screenObject(bool textured, float transparency) {
-    lwo::SurfaceDesc screen;
-    screen.name = "Screen";
-    screen.color = Vector3{1.0f, 1.0f, 1.0f};
-    screen.values = {{"DIFF", 1.0f, 0}, {"TRAN", transparency, 0}};
-    screen.sidedness = 3;
-    if (textured) {
-        lwo::ImageBlockDesc block;
-        block.clip = 1;
-        block.axis = 2;
-        block.size.value = {2.0f, 2.0f, 1.0f};
-        screen.blocks.push_back(block);
-    }
-    LwoWriter writer;
-    writer.tags({"Screen"});
-    if (textured)
-        writer.clip(1, "screen.png");
-    writer.layer(0, "screen")
-        .points({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}})
-        .triangles({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface(screen);
-    return writer.finish();
-}
 
 struct Screen {
     bool textured = true;

@@ -14,6 +14,7 @@
 #include "runtime/frame_target.h"
 #include "runtime/system.h"
 #include "scene/mdd_writer.h"
+#include "tests/gl/screen_object.h"
 #include "tests/gl/texture_test_support.h"
 #include "tests/unit/plate_object.h"
 #include "tests/unit/sound_fixtures.h"
@@ -96,29 +97,6 @@ void addCamera(LwsWriter& scene, const std::string& name, const Vector3& at) {
         .channel(0, {lws::Key{at.x}})
         .channel(1, {lws::Key{at.y}})
         .channel(2, {lws::Key{at.z}});
-}
-
-// A 2 x 2 plate at the origin whose surface "Screen" shows screen.png over all of it.
-std::vector<std::uint8_t> screenObject() {
-    lwo::SurfaceDesc screen;
-    screen.name = "Screen";
-    screen.color = Vector3{1.0f, 1.0f, 1.0f};
-    screen.values = {{"DIFF", 1.0f, 0}};
-    screen.sidedness = 3;
-    lwo::ImageBlockDesc block;
-    block.clip = 1;
-    block.axis = 2;
-    block.size.value = {2.0f, 2.0f, 1.0f};
-    screen.blocks.push_back(block);
-    LwoWriter writer;
-    writer.tags({"Screen"})
-        .clip(1, "screen.png")
-        .layer(0, "screen")
-        .points({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}})
-        .triangles({{0, 1, 2}, {0, 2, 3}})
-        .polygonTags({{0, 0}, {1, 0}})
-        .surface(screen);
-    return writer.finish();
 }
 
 // Six poses of a square of four points, each larger and higher than the one before.
@@ -278,7 +256,7 @@ const Row kRows[] = {
     {"a plate alone (the gaps)", [](FixtureShow&, LwsWriter&) {}},
     {"a camera that sees its own picture-in-picture",
      [](FixtureShow& show, LwsWriter& a) {
-         show.add("screen.lwo", screenObject());
+         show.add("screen.lwo", test::screenObject());
          show.add("screen.png",
                   test::encode(test::flatPicture(64, 64, {0, 0, 255, 255}), ImageFileType::Png));
          // Behind the plate. (An item without a channel 0 is not animated at all.)
