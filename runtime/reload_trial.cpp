@@ -104,14 +104,14 @@ struct ScratchServices {
 };
 
 // Keeps the first finding with which the script's run ends, and nothing else.
-class FirstEnding final : public FindingSink {
+class FirstEnding final : public NoteListener {
   public:
-    void add(Finding finding, FindingKind, std::string_view) override {
-        if (finding.endsScript && !ending.ends)
-            ending = {true, finding.line, std::move(finding.message)};
+    void note(Note note, std::string_view) override {
+        if (note.endsScript && !ending.ends)
+            ending = {true, note.line, std::move(note.text)};
     }
-    // No other finding is wanted, so none need its words.
-    bool shows(FindingKind, std::string_view) const override { return false; }
+    // No other note is wanted, so none need its words.
+    bool wants(NoteSeverity, NoteCode, std::string_view) const override { return false; }
 
     ScriptEnding ending;
 };

@@ -154,7 +154,7 @@ struct ClockFloor {
 
 class ScriptChecker {
   public:
-    ScriptChecker(const VFS& vfs, std::string file, const SceneFactsOf& sceneFacts, FindingSink& sink,
+    ScriptChecker(const VFS& vfs, std::string file, const SceneFactsOf& sceneFacts, NoteListener& sink,
                   ScriptJudging judging)
         : vfs_(vfs), file_(std::move(file)), sceneFacts_(sceneFacts), sink_(sink), judging_(judging) {}
 
@@ -164,16 +164,17 @@ class ScriptChecker {
     void finish();
 
   private:
-    // Each place that reports is a kind of finding of its own (FindingKind).
+    // Each place that reports is a kind of note of its own (its code).
     void error(std::string message, const char* source = __builtin_FILE(), unsigned at = __builtin_LINE()) {
-        sink_.add({file_, line_, std::move(message), false}, {source, at});
+        sink_.note({file_, line_, std::move(message), NoteSeverity::Error, {source, at}});
     }
     void warn(std::string message, const char* source = __builtin_FILE(), unsigned at = __builtin_LINE()) {
-        sink_.add({file_, line_, std::move(message), true}, {source, at});
+        sink_.note({file_, line_, std::move(message), NoteSeverity::Warning, {source, at}});
     }
     // With this line the run ends sooner than written.
     void ending(std::string message, const char* source = __builtin_FILE(), unsigned at = __builtin_LINE()) {
-        sink_.add({file_, line_, std::move(message), false, true}, {source, at});
+        sink_.note(
+            {file_, line_, std::move(message), NoteSeverity::Error, {source, at}, NoteCategory::Fault, true});
     }
     // A command the player returns false from: the first one ends the script.
     void stop(const std::string& why, const char* source = __builtin_FILE(), unsigned at = __builtin_LINE());
@@ -200,7 +201,7 @@ class ScriptChecker {
     const VFS& vfs_;
     std::string file_;
     const SceneFactsOf& sceneFacts_;
-    FindingSink& sink_;
+    NoteListener& sink_;
     ScriptJudging judging_;
     std::size_t line_ = 0;
     std::size_t commands_ = 0;
@@ -287,10 +288,10 @@ void ScriptChecker::checkLine(std::size_t number, std::string_view line, std::si
 }
 
 void ScriptChecker::unknownCommand(std::string_view keyword) {
-    const FindingKind kind{__builtin_FILE(), __builtin_LINE()};
-    // The near command is searched for only where the finding is shown (see FindingSink::shows).
-    if (!sink_.shows(kind)) {
-        error({}, kind.source, kind.line);
+    const NoteCode kind{__builtin_FILE(), __builtin_LINE()};
+    // The near command is searched for only where the finding is shown (see NoteListener::wants).
+    if (!sink_.wants(NoteSeverity::Error, kind)) {
+        error({}, kind.name.data(), kind.variant);
         return;
     }
     std::vector<std::string_view> keywords;
@@ -303,7 +304,7 @@ void ScriptChecker::unknownCommand(std::string_view keyword) {
         message += " (commands are upper case: " + quoted(nearest) + ")";
     else if (!nearest.empty())
         message += " (did you mean " + quoted(nearest) + "?)";
-    error(message + ": the player ignores this line", kind.source, kind.line);
+    error(message + ": the player ignores this line", kind.name.data(), kind.variant);
 }
 
 void ScriptChecker::checkWords(const CommandForm& form, Arguments& args) {
@@ -648,7 +649,7 @@ std::vector<std::string> scenesOfScript(const VfsFile& script) {
     return scenes;
 }
 
-void checkScript(const VFS& vfs, const VfsFile& script, const SceneFactsOf& sceneFacts, FindingSink& sink,
+void checkScript(const VFS& vfs, const VfsFile& script, const SceneFactsOf& sceneFacts, NoteListener& sink,
                  ScriptJudging judging) {
     ScriptChecker checker(vfs, script.name, sceneFacts, sink, judging);
     if (!script.loaded) {

@@ -1,6 +1,7 @@
 // check and dump-scene: what a demo maker runs to learn why a scene does not load, and to compare
 // the engine's motion with another implementation's.
 #include "actors/sub_scene_particle_actor.h"
+#include "base/note_printer.h"
 #include "datafile/vfs.h"
 #include "lightwave/lwo_fixer.h"
 #include "lightwave/lws_fixer.h"
@@ -157,7 +158,7 @@ bool lintScenes(const VFS& vfs, const std::string& name, bool strict, std::set<s
     const VfsFile* file = vfs.Find(name);
     if (file == nullptr || !linted.insert(file->name).second)
         return true;
-    FindingPrinter printer;
+    NotePrinter printer;
     const SceneLint lint = lintScene(vfs, *file, strict, printer);
     printer.finish();
     std::fflush(stdout);
@@ -233,7 +234,7 @@ int runCheck(const ParsedArgs& args) {
             result = kExitFault;
     }
     if (script != nullptr) {
-        FindingPrinter printer;
+        NotePrinter printer;
         checkScript(
             vfs, *script, [&](const std::string& name) { return facts[name]; }, printer);
         printer.finish();
