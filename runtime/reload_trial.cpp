@@ -2,7 +2,7 @@
 
 #include "actors/actor_factory.h"
 #include "anim/random_sequence.h"
-#include "base/debug_log.h"
+#include "base/notes.h"
 #include "datafile/ascii_case.h"
 #include "datafile/file_use_record.h"
 #include "datafile/vfs.h"
@@ -47,29 +47,20 @@ FileKind kindOf(std::string_view name) {
     return FileKind::Other;
 }
 
-// The first error the engine's diagnostics give while it lives, without the level's prefix.
-class FirstError {
-  public:
-    FirstError() {
-        DebugLog::instance().setCapture([this](std::string_view line) {
-            if (!text.empty() || !line.starts_with("[ 0") || line.size() < 9 || line[3] < '3')
-                return;
-            text = line.substr(9); // "[ 03 ] - "
-        });
-    }
-    ~FirstError() { DebugLog::instance().setCapture(nullptr); }
-    FirstError(const FirstError&) = delete;
-    FirstError& operator=(const FirstError&) = delete;
-
-    std::string text;
-};
+// The services of one trial load, whose readers tell their refusals to refusal.
+SceneServices listenedTo(const SceneServices& services, FirstRefusal& refusal) {
+    SceneServices listened = services;
+    listened.notes = &refusal;
+    return listened;
+}
 
 std::string tryScene(const VFS& vfs, const std::string& changed, const std::string& sceneName,
                      const SceneServices& services) {
-    const FirstError error;
+    FirstRefusal refusal;
+    const SceneServices listened = listenedTo(services, refusal);
     std::string why;
     Scene scene;
-    scene.attach(services);
+    scene.attach(listened);
     if (!LwsReader::Load(vfs, sceneName, scene, CreateActor)) {
         why = sceneName + " does not load with it";
     } else {
@@ -77,15 +68,15 @@ std::string tryScene(const VFS& vfs, const std::string& changed, const std::stri
         const VfsFile* file = vfs.Find(changed);
         for (const std::unique_ptr<Object>& object : scene.objects) {
             if (object->pointCache && vfs.Find(object->pointCache->fileName) == file &&
-                !LoadMDD(*object, vfs)) {
+                !LoadMDD(*object, vfs, refusal)) {
                 why = "the point cache of " + sceneName + " is refused";
                 break;
             }
         }
     }
     scene.destroy();
-    if (!why.empty() && !error.text.empty())
-        why += " (" + error.text + ")";
+    if (!why.empty() && refusal.any())
+        why += " (" + refusal.first().text + ")";
     return why;
 }
 
@@ -167,11 +158,12 @@ SceneFacts TrialSceneFacts::of(const VFS& vfs, const std::string& scene, const S
     if (const auto known = known_.find(scene); known != known_.end())
         return known->second;
     const ScratchServices trial(services);
-    const FirstError error;
+    FirstRefusal refusal;
+    const SceneServices listened = listenedTo(trial.services, refusal);
     SceneFacts facts;
     {
         Scene loaded;
-        loaded.attach(trial.services);
+        loaded.attach(listened);
         // As LOAD records it: a later change to a file it opens is tried with it.
         const FileUseRecord::SceneScope scope(vfs.useRecord(), scene);
         facts.loads = LwsReader::Load(vfs, scene, loaded, CreateActor);
@@ -179,7 +171,7 @@ SceneFacts TrialSceneFacts::of(const VFS& vfs, const std::string& scene, const S
         loaded.destroy();
     }
     if (!facts.loads)
-        facts.whyNot = error.text.empty() ? "the reader gives no reason" : error.text;
+        facts.whyNot = refusal.any() ? refusal.first().text : "the reader gives no reason";
     known_.emplace(scene, facts);
     return facts;
 }
