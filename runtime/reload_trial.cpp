@@ -3,19 +3,19 @@
 #include "actors/actor_factory.h"
 #include "anim/random_sequence.h"
 #include "base/notes.h"
-#include "datafile/ascii_case.h"
 #include "datafile/file_use_record.h"
 #include "datafile/vfs.h"
+#include "lightwave/lwo_reader.h"
 #include "lightwave/lws_reader.h"
 #include "scene/music_slots.h"
 #include "scene/point_cache_loader.h"
 #include "scene/scene.h"
 #include "script/check_findings.h"
+#include "script/script_runner.h"
 #include "textures/image_decoder.h"
 #include "textures/texture_cache.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -25,24 +25,12 @@ namespace {
 
 enum class FileKind { Script, Scene, Image, Other };
 
-std::string_view extensionOf(std::string_view name) {
-    const std::size_t dot = name.find_last_of('.');
-    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-}
-
-bool hasExtension(std::string_view name, std::initializer_list<std::string_view> extensions) {
-    const std::string_view extension = extensionOf(name);
-    return std::any_of(extensions.begin(), extensions.end(), [&](std::string_view candidate) {
-        return equalsIgnoreAsciiCase(extension, candidate);
-    });
-}
-
 FileKind kindOf(std::string_view name) {
-    if (isScriptFile(name))
+    if (isShowScript(name))
         return FileKind::Script;
-    if (hasExtension(name, {"lws", "lwo", "mdd"}))
+    if (isSceneFileName(name) || isObjectFileName(name) || isPointCacheFileName(name))
         return FileKind::Scene;
-    if (isImageFile(name))
+    if (isImageFileName(name))
         return FileKind::Image;
     return FileKind::Other;
 }
@@ -109,17 +97,8 @@ class FirstEnding final : public NoteListener {
 
 } // namespace
 
-bool isScriptFile(std::string_view name) {
-    return equalsIgnoreAsciiCase(name, "SCRIPT.TSS");
-}
-
 bool canEndScript(std::string_view name) {
     return kindOf(name) == FileKind::Script || kindOf(name) == FileKind::Scene;
-}
-
-bool isImageFile(std::string_view name) {
-    // The types the image decoder reads.
-    return hasExtension(name, {"jpg", "jpeg", "png", "pcx", "bmp"});
 }
 
 std::string tryChangedFile(const VFS& vfs, const std::string& name, const std::vector<std::string>& scenes,
@@ -139,7 +118,7 @@ std::string tryChangedFile(const VFS& vfs, const std::string& name, const std::v
         const auto bytes = file->bytes();
         if (const std::string empty =
                 sceneWithoutCrLf({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-            hasExtension(name, {"lws"}) && !empty.empty())
+            isSceneFileName(name) && !empty.empty())
             return empty + " (run 'ostrel-tool fix' on it)";
         const ScratchServices trial(services);
         for (const std::string& scene : scenes) {
@@ -182,8 +161,8 @@ void TrialSceneFacts::forget(const std::vector<std::string>& scenes) {
 }
 
 ScriptEnding scriptEnding(const VFS& vfs, TrialSceneFacts& facts, const SceneServices& services) {
-    const VfsFile* script = vfs.Find("SCRIPT.TSS");
-    if (script == nullptr || !isScriptFile(script->name))
+    const VfsFile* script = vfs.Find(std::string(kShowScript));
+    if (script == nullptr || !isShowScript(script->name))
         return {};
     FirstEnding sink;
     checkScript(

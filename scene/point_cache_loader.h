@@ -2,6 +2,9 @@
 #pragma once
 
 #include "base/notes.h"
+#include "datafile/ascii_case.h"
+
+#include <string_view>
 
 namespace ostrel {
 
@@ -12,6 +15,11 @@ class VFS;
 // (file missing, empty name, short file, fewer than two frames, frames closer than one scene frame)
 // is dropped with a diagnostic, also a refusal note to notes, and the object is drawn without it.
 // False in that case.
+// Point-cache files by their names.
+constexpr bool isPointCacheFileName(std::string_view name) {
+    return hasExtensionIgnoreAsciiCase(name, "mdd");
+}
+
 bool LoadMDD(Object& object, const VFS& vfs, NoteListener& notes = noNotes());
 
 // Moves the render vertices to the cache's positions at scene time t (frames), interpolated between

@@ -5,6 +5,7 @@
 #include "platform/sound.h"
 #include "scene/lws_scanner.h"
 #include "script/line_scanner.h"
+#include "script/loading_screen.h"
 #include "script/script_command.h"
 #include "script/script_context.h"
 #include "script/script_runner.h"
@@ -19,8 +20,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr std::string_view kTune = "mus_ostrelload.it";
-constexpr std::string_view kPicture = "tex_loading.jpg";
 // Each fade of the loading screen runs until the clock reaches this many units.
 constexpr double kFadeEnd = 150.0;
 
@@ -578,9 +577,9 @@ void ScriptChecker::playMusic(const Arguments& args) {
 void ScriptChecker::loadingStart() {
     if (!loadingChecked_) {
         loadingChecked_ = true;
-        const VfsFile* tune = vfs_.Find(kTune);
+        const VfsFile* tune = vfs_.Find(std::string(kLoadingTune));
         if (tune == nullptr) {
-            stop("LOADINGSTART plays the loading tune " + std::string(kTune) +
+            stop("LOADINGSTART plays the loading tune " + std::string(kLoadingTune) +
                  ", which is not in the datafile");
         } else if (!playableModule(*tune)) {
             error(tune->name + " is not a module the player can play: the loading screen is silent");
@@ -595,10 +594,10 @@ void ScriptChecker::loadingStart() {
 }
 
 void ScriptChecker::loadingPicture() {
-    const VfsFile* picture = vfs_.Find(kPicture);
+    const VfsFile* picture = vfs_.Find(std::string(kLoadingPicture));
     Bitmap24 bitmap;
     if (picture == nullptr)
-        error("LOADINGSTART shows the loading picture " + std::string(kPicture) +
+        error("LOADINGSTART shows the loading picture " + std::string(kLoadingPicture) +
               ", which is not in the datafile: the loading screen stays black");
     else if (!picture->loaded || !decodeImage(picture->bytes(), bitmap))
         error(picture->name + " is not a picture the player can show (BMP, JPEG, PCX or PNG): the loading "

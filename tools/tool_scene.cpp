@@ -9,6 +9,7 @@
 #include "scene/scene.h"
 #include "scene/scene_service_parts.h"
 #include "script/script_check.h"
+#include "script/script_runner.h"
 #include "tools/scene_lint.h"
 #include "tools/time_option.h"
 #include "tools/tool_commands.h"
@@ -195,7 +196,7 @@ int runCheck(const ParsedArgs& args) {
     // Without named scenes the whole show is checked: its script, and every scene the script loads.
     const VfsFile* script = nullptr;
     if (names.empty()) {
-        script = vfs.Find("SCRIPT.TSS");
+        script = vfs.Find(std::string(kShowScript));
         if (script == nullptr) {
             printError("SCRIPT.TSS is not in " + positional[0] +
                        ", so the player plays nothing (name scenes to "
