@@ -187,11 +187,13 @@ std::size_t Mixer::activeVoices(std::uint32_t sample) const {
     return found == samples_.end() ? 0 : found->second->activeVoices();
 }
 
-bool Mixer::playingPosition(int& order, int& row) const {
+bool Mixer::playingPosition(int& order, int& row, int* pattern) const {
     std::lock_guard lock(mutex_);
     for (const auto& [handle, music] : musics_) {
         if (music->playing()) {
             music->position(order, row);
+            if (pattern != nullptr)
+                *pattern = music->pattern();
             return true;
         }
     }

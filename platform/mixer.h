@@ -49,7 +49,8 @@ class Mixer {
     // mixer does not know (0 included) makes every call below do nothing and report false.
     std::uint32_t addMusic(std::unique_ptr<ModuleVoice> music);
     // The order and row of the first music playing (in the order they were added); false when none is.
-    bool playingPosition(int& order, int& row) const;
+    // With pattern, also the pattern its order plays.
+    bool playingPosition(int& order, int& row, int* pattern = nullptr) const;
     bool playMusic(std::uint32_t music, int order, int row, bool loop);
     std::uint32_t addSample(std::unique_ptr<SampleBank> sample);
     bool playSample(std::uint32_t sample, int volume);
