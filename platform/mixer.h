@@ -64,6 +64,9 @@ class Mixer {
     std::size_t sampleCount() const;
     // Voices of the sample sounding now; 0 for an unknown handle.
     std::size_t activeVoices(std::uint32_t sample) const;
+    // How many times a sample was started since the mixer was made: a tool that follows the show
+    // sees when actors fire their sounds.
+    std::uint64_t samplesStarted() const;
 
   private:
     std::uint32_t nextHandle();
@@ -77,6 +80,7 @@ class Mixer {
     double heldSeconds_ = 0.0;
     std::uint64_t heldFrames_ = 0;
     std::uint32_t lastHandle_ = 0;
+    std::uint64_t samplesStarted_ = 0;
     std::map<std::uint32_t, std::unique_ptr<ModuleVoice>> musics_;
     std::map<std::uint32_t, std::unique_ptr<SampleBank>> samples_;
 };

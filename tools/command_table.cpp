@@ -199,8 +199,9 @@ constexpr Command kCommands[] = {
       "run the show as capture does at 30 frames a second, without drawing, and draw it on one\n"
       "      time axis: the script's row holds the loading screen, each PLAY window with its scene, each\n"
       "      WAIT and the gaps before windows; the music's row each order with its pattern, from the\n"
-      "      order's first frame to its last; prints one line per span: 'FROM TO KIND line N' (seconds\n"
-      "      of show time; a PLAY window adds 'slot S SCENE') and 'FROM TO order O pattern P'"},
+      "      order's first frame to its last; under it a mark where an actor's trigger key started a\n"
+      "      sample; prints one line per span: 'FROM TO KIND line N' (seconds of show time; a PLAY\n"
+      "      window adds 'slot S SCENE'), 'FROM TO order O pattern P' and 'AT sample slot S SCENE'"},
      runTimeline},
     {{"join", "SEG...", 1, kAnyCount, kJoinOptions,
       "check that capture segments made with --segment belong together (one show, size, rate and N,\n"

@@ -36,6 +36,11 @@ class CourseTarget : public FrameTarget {
             return;
         }
         noteSpan(frame);
+        const std::uint64_t started = system_.sound().mixer().samplesStarted();
+        if (started != samplesStarted_) {
+            samplesStarted_ = started;
+            course_.triggers.push_back({frame, system_.overlay().slot, system_.overlay().sceneFile});
+        }
         // The music moves on by exactly this frame's sound, as in a capture.
         mix_.resize(std::size_t{timeline_.samplesOf(frame)} * 2);
         system_.sound().mixer().render(mix_.data(), timeline_.samplesOf(frame));
@@ -104,6 +109,7 @@ class CourseTarget : public FrameTarget {
     ShowCourse& course_;
     FrameTimeline timeline_;
     std::vector<float> mix_;
+    std::uint64_t samplesStarted_ = 0;
 };
 
 } // namespace

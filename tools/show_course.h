@@ -46,9 +46,17 @@ struct MusicSpan {
     std::uint64_t end = 0;
 };
 
+// A frame in which a sample started: where an actor's trigger key fired its sound.
+struct CourseTrigger {
+    std::uint64_t frame = 0;
+    int slot = -1;
+    std::string sceneFile;
+};
+
 struct ShowCourse {
     std::vector<CourseSpan> spans;
     std::vector<MusicSpan> music;
+    std::vector<CourseTrigger> triggers;
     std::uint64_t frames = 0; // every frame the show presented
     bool cut = false;         // the show ran past the most frames asked for and was stopped there
 };

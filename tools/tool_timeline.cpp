@@ -1,6 +1,7 @@
 // timeline FILE|DIR -o OUT.png|OUT.svg: the show on one time axis, as its own run makes it (see
 // show_course.h): the loading screen, each PLAY window with its scene, the WAITs and the gaps before
-// windows, and the music's orders with their patterns. The picture a show maker draws by hand to line
+// windows, the music's orders with their patterns, and a mark where an actor's trigger key started a
+// sample. The picture a show maker draws by hand to line
 // a cut up with the music; the spans are also printed, one a line.
 #include "tools/capture_length.h"
 #include "tools/picture_painting.h"
@@ -23,7 +24,9 @@ constexpr int kRight = 16;
 constexpr int kRowHeight = 36;
 constexpr int kScriptTop = 24;
 constexpr int kMusicTop = kScriptTop + kRowHeight + 12;
-constexpr int kAxisTop = kMusicTop + kRowHeight + 8;
+constexpr int kTriggerTop = kMusicTop + kRowHeight + 4;
+constexpr int kTriggerHeight = 12;
+constexpr int kAxisTop = kTriggerTop + kTriggerHeight + 8;
 constexpr int kHeight = kAxisTop + 36;
 
 const char* kindName(CourseKind kind) {
@@ -183,6 +186,13 @@ std::string timelineSvg(const ShowCourse& course) {
                 i % 2 == 0 ? Rgb{170, 90, 170} : Rgb{200, 120, 90}, "order", musicLabel(span),
                 musicTitle(span));
     }
+    for (const CourseTrigger& trigger : course.triggers)
+        svg +=
+            "<rect class=\"trigger\" x=\"" + number(axis.x(trigger.frame)) + "\" y=\"" +
+            std::to_string(kTriggerTop) + "\" width=\"2\" height=\"" + std::to_string(kTriggerHeight) +
+            "\" fill=\"#d02020\"><title>" +
+            escaped("sample started " + number(courseSeconds(trigger.frame)) + "s in " + trigger.sceneFile) +
+            "</title></rect>\n";
     forEachTick(course, axis, [&](double x, double seconds) {
         svg += "<line x1=\"" + number(x) + "\" x2=\"" + number(x) + "\" y1=\"" + std::to_string(kAxisTop) +
                "\" y2=\"" + std::to_string(kAxisTop + 6) + "\" stroke=\"#000000\"/>\n<text x=\"" + number(x) +
@@ -219,6 +229,9 @@ RgbaPicture timelinePicture(const ShowCourse& course) {
         pictureSpan(picture, axis, span.first, span.end, kMusicTop,
                     i % 2 == 0 ? Rgb{170, 90, 170} : Rgb{200, 120, 90}, musicLabel(span));
     }
+    for (const CourseTrigger& trigger : course.triggers)
+        fillBox(picture, static_cast<int>(std::lround(axis.x(trigger.frame))), kTriggerTop, 2, kTriggerHeight,
+                {208, 32, 32});
     forEachTick(course, axis, [&](double x, double seconds) {
         const int column = static_cast<int>(std::lround(x));
         fillBox(picture, column, kAxisTop, 1, 6, {0, 0, 0});
@@ -244,6 +257,9 @@ void printCourse(const ShowCourse& course) {
     for (const MusicSpan& span : course.music)
         std::printf("%9.3fs %9.3fs order %d pattern %d\n", courseSeconds(span.first), courseSeconds(span.end),
                     span.order, span.pattern);
+    for (const CourseTrigger& trigger : course.triggers)
+        std::printf("%9.3fs sample slot %d %s\n", courseSeconds(trigger.frame), trigger.slot,
+                    trigger.sceneFile.c_str());
 }
 
 } // namespace

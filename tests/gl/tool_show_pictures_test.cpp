@@ -27,7 +27,7 @@ Bytes text(std::string_view s) {
 }
 
 // The plate, unlit, filling the camera's view.
-Bytes plateScene(const char* object) {
+LwsWriter plateScene(const char* object) {
     LwsWriter scene;
     scene.objectLayer(1, std::string("Objects/") + object).shadowOptions(4);
     // A camera moves only with a position X channel.
@@ -35,17 +35,32 @@ Bytes plateScene(const char* object) {
         .motionHeader("CameraMotion", 6)
         .channel(0, {lws::Key{}})
         .channel(2, {lws::Key{-5.0f}});
+    return scene;
+}
+
+// The green plate with a sound actor whose scale Y falls through -1 at scene frame 15: its trigger
+// key fires the sample there.
+Bytes greenWithTrigger() {
+    LwsWriter scene = plateScene("green.lwo");
+    const lws::Key start{0.0f, 0.0f, static_cast<std::int32_t>(lws::SpanType::Linear)};
+    const lws::Key end{-2.0f, 1.0f, static_cast<std::int32_t>(lws::SpanType::Linear)};
+    scene.nullObject("ACTSFX hit.wav")
+        .motionHeader("ObjectMotion", 9)
+        .channel(0, {lws::Key{}})
+        .channel(6, {lws::Key{1.0f}})
+        .channel(7, {start, end});
     return scene.bytes();
 }
 
-// Red for 30 clock units, a WAIT of 500 ms holding it, then green from unit 60 to 90; the music's
-// two orders of 0.32 s each from the first frame. With the loading screen the show first fades its
-// picture in and out, 150 units each.
+// Red for 30 clock units, a WAIT of 500 ms holding it, then green from unit 60 to 90, its sample
+// fired at unit 75; the music's two orders of 0.32 s each from the first frame. With the loading screen the
+// show first fades its picture in and out, 150 units each.
 void writeShow(const test::TempDir& show, bool loadingScreen) {
     show.write("red.lwo", test::plateObject({1, 0, 0}));
     show.write("green.lwo", test::plateObject({0, 1, 0}));
-    show.write("RED.LWS", plateScene("red.lwo"));
-    show.write("GREEN.LWS", plateScene("green.lwo"));
+    show.write("RED.LWS", plateScene("red.lwo").bytes());
+    show.write("GREEN.LWS", greenWithTrigger());
+    show.write("hit.wav", test::constantWav(441, 1000));
     show.write("tune.mod", test::writeMod(test::testSong(16)));
     std::string script = "LOAD RED.LWS 0\r\nLOAD GREEN.LWS 1\r\nLOADMUSIC 0 tune.mod\r\n";
     if (loadingScreen) {
@@ -67,10 +82,12 @@ std::vector<Span> spansOf(const std::string& out) {
     std::vector<Span> spans;
     std::istringstream lines(out);
     std::string line;
-    const std::regex form(R"(^\s*([0-9.]+)s\s+([0-9.]+)s (.*)$)");
+    // A trigger is an instant: "AT s WHAT".
+    const std::regex form(R"(^\s*([0-9.]+)s(?:\s+([0-9.]+)s)? (.*)$)");
     for (std::smatch match; std::getline(lines, line);)
         if (std::regex_match(line, match, form))
-            spans.push_back({std::stod(match[1]), std::stod(match[2]),
+            spans.push_back({std::stod(match[1]),
+                             match[2].matched ? std::stod(match[2]) : std::stod(match[1]),
                              std::regex_replace(match[3].str(), std::regex(" +"), " ")});
     return spans;
 }
@@ -137,6 +154,14 @@ TEST_F(ToolShowPicturesTest, TimelineSpansComeWhereTheScriptsRunPutsThem) {
     ASSERT_NE(second, nullptr) << result.out;
     EXPECT_NEAR(second->from, zero + 0.32, 2 * kFrame);
 
+    // The sound actor's trigger key, at scene frame 15 of the green window.
+    const Span* trigger = nullptr;
+    for (const Span& span : spans)
+        if (span.what.rfind("sample slot 1 GREEN.LWS", 0) == 0)
+            trigger = trigger == nullptr ? &span : nullptr;
+    ASSERT_NE(trigger, nullptr) << "one trigger, in the green scene:\n" << result.out;
+    EXPECT_NEAR(trigger->from, zero + 75 * 0.033, 2 * kFrame);
+
     // The SVG's boxes: each span at its times on one axis from x 72 to 1264.
     const std::string svg = test::readText(svgPath);
     const std::regex box(R"re(<rect class="(\w+)" x="([0-9.]+)" y="\d+" width="([0-9.]+)")re");
@@ -146,6 +171,7 @@ TEST_F(ToolShowPicturesTest, TimelineSpansComeWhereTheScriptsRunPutsThem) {
     ASSERT_EQ(boxes["play"].size(), 2u) << svg;
     ASSERT_EQ(boxes["loading"].size(), 2u) << svg;
     ASSERT_EQ(boxes["wait"].size(), 1u) << svg;
+    ASSERT_EQ(boxes["trigger"].size(), 1u) << svg;
     // The show ends with green's window, at the axis's right end. The printed times are rounded to
     // the millisecond, a tenth of a pixel at most here; a frame is 3 pixels.
     const double pixelsPerSecond = (1264.0 - 72.0) / green->to;
@@ -153,6 +179,7 @@ TEST_F(ToolShowPicturesTest, TimelineSpansComeWhereTheScriptsRunPutsThem) {
     EXPECT_NEAR(boxes["play"][0].first, 72.0 + red->from * pixelsPerSecond, 0.1);
     EXPECT_NEAR(boxes["play"][1].first, 72.0 + green->from * pixelsPerSecond, 0.1);
     EXPECT_NEAR(boxes["wait"][0].first, 72.0 + wait->from * pixelsPerSecond, 0.1);
+    EXPECT_NEAR(boxes["trigger"][0].first, 72.0 + trigger->from * pixelsPerSecond, 0.1);
     EXPECT_NEAR(boxes["loading"][1].first, 72.0 + fadeOut->from * pixelsPerSecond, 0.1);
 
     // The PNG of the same timeline.
