@@ -10,12 +10,12 @@ namespace ostrel {
 namespace {
 
 // The start time of every order, found by seeking there as the player's start at an order does.
-// The library answers with the time of its first visit; one it never reaches stays at zero seconds
-// except for order 0, so a zero elsewhere is only taken when the order's first row is the song's
-// own start.
+// The library answers with the time of its first visit, and zero for an order it never reaches: a
+// zero is only taken for the song's first order, the one playing starts with.
 void readOrders(openmpt::module& module, ModuleFacts& facts) {
     const std::int32_t count = module.get_num_orders();
     const std::int32_t patterns = module.get_num_patterns();
+    bool first = true;
     for (std::int32_t order = 0; order < count; ++order) {
         ModuleOrder entry;
         const std::int32_t pattern = module.get_order_pattern(order);
@@ -23,8 +23,9 @@ void readOrders(openmpt::module& module, ModuleFacts& facts) {
             entry.pattern = pattern;
             entry.rows = module.get_pattern_num_rows(pattern);
             const double seconds = module.set_position_order_row(order, 0);
-            if (seconds > 0.0 || module.get_current_order() == order)
+            if (seconds > 0.0 || first)
                 entry.startSeconds = seconds;
+            first = false;
         }
         facts.orders.push_back(entry);
     }

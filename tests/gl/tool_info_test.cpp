@@ -67,6 +67,13 @@ class ToolInfoTest : public ::testing::Test {
         show_.write("tank.lwo", twoLayerObject());
         show_.write("TANK.LWS", parentChainScene());
         show_.write("tune.mod", test::writeMod(test::testSong(16)));
+        // Order 0 jumps over order 1 to order 2, which plays pattern 1 again.
+        test::ModSong jumping = test::testSong(16);
+        jumping.orders = {0, 1, 1};
+        test::ModCell& last = jumping.patterns[0][15 * 4 + 3];
+        last.effect = 0x0B;
+        last.param = 2;
+        show_.write("jump.mod", test::writeMod(jumping));
         RgbaPicture picture;
         picture.width = 24;
         picture.height = 10;
@@ -134,6 +141,13 @@ TEST_F(ToolInfoTest, ModuleGivesItsOrdersStartTimesInSecondsUnitsAndFrames) {
                 {"speed 6 tempo 125 channels 4 orders 2 length 0.640s = 19.4u = 19.2f",
                  "order 0: pattern 0 rows 64 at 0.000s = 0.0u = 0.0f",
                  "order 1: pattern 1 rows 64 at 0.320s = 9.7u = 9.6f"});
+}
+
+TEST_F(ToolInfoTest, ModuleOrderThatPlayingFromTheStartNeverReachesIsSaidToBe) {
+    expectLines({"info", show_.path().string(), "jump.mod"},
+                {"order 0: pattern 0 rows 64 at 0.000s = 0.0u = 0.0f",
+                 "order 1: pattern 1 rows 64 not reached from the start",
+                 "order 2: pattern 1 rows 64 at 0.320s = 9.7u = 9.6f"});
 }
 
 TEST_F(ToolInfoTest, ImageGivesTypeAndSize) {
