@@ -3,9 +3,9 @@
 // preparing them (precalc), decoding and uploading their images (LOADINGEND's texture pass), and
 // the renderer's warm-up draw. The image pass is timed twice: each picture decoded on the loading
 // thread just before its upload (how the engine loaded before), and decoded on every core while
-// the loading thread uploads them in turn (now). Median of five runs each; prints the split of both
-// and, last, the ratio of the two loads' totals. Runs on the show's datafile (the build's own, or
-// the path given) in an offscreen context of the player's 640 x 480.
+// the loading thread uploads them in turn (now), the two ways taking turns. Median of five runs
+// each; prints the split of both, the ratio of the image pass and, last, of the two loads' totals. Runs on
+// the show's datafile (the build's own, or the path given) in an offscreen context of the player's 640 x 480.
 #include "actors/actor_factory.h"
 #include "bench/show_bench_support.h"
 #include "datafile/vfs.h"
@@ -91,24 +91,36 @@ bool loadOnce(const std::string& datafile, unsigned decodeWorkers, double (&seco
     return true;
 }
 
-// The median of kRuns loads for each step, and of their totals.
-bool measure(const std::string& datafile, unsigned decodeWorkers, double (&median)[kSteps], double& total) {
-    std::vector<double> runs[kSteps];
-    std::vector<double> totals;
+struct Split {
+    double median[kSteps] = {};
+    double total = 0.0;
+};
+
+// kRuns loads each way, the two ways taking turns so that a change in the machine's load meets both
+// alike; the median of each step and of the totals.
+bool measure(const std::string& datafile, Split& before, Split& now) {
+    std::vector<double> runs[2][kSteps];
+    std::vector<double> totals[2];
     for (int run = 0; run < kRuns; ++run) {
-        double seconds[kSteps] = {};
-        if (!loadOnce(datafile, decodeWorkers, seconds))
-            return false;
-        double sum = 0.0;
-        for (int step = 0; step < kSteps; ++step) {
-            runs[step].push_back(seconds[step]);
-            sum += seconds[step];
+        for (int way = 0; way < 2; ++way) {
+            double seconds[kSteps] = {};
+            // Before: each image decoded on the loading thread; now: on every core.
+            if (!loadOnce(datafile, way == 0 ? 1 : 0, seconds))
+                return false;
+            double sum = 0.0;
+            for (int step = 0; step < kSteps; ++step) {
+                runs[way][step].push_back(seconds[step]);
+                sum += seconds[step];
+            }
+            totals[way].push_back(sum);
         }
-        totals.push_back(sum);
     }
-    for (int step = 0; step < kSteps; ++step)
-        median[step] = ostrel::bench::median(runs[step]);
-    total = ostrel::bench::median(totals);
+    Split* splits[2] = {&before, &now};
+    for (int way = 0; way < 2; ++way) {
+        for (int step = 0; step < kSteps; ++step)
+            splits[way]->median[step] = ostrel::bench::median(runs[way][step]);
+        splits[way]->total = ostrel::bench::median(totals[way]);
+    }
     return true;
 }
 
@@ -128,23 +140,21 @@ int main(int argc, char** argv) {
         return 1;
     probe.Close();
 
-    double before[kSteps] = {};
-    double after[kSteps] = {};
-    double beforeTotal = 0.0;
-    double afterTotal = 0.0;
-    // Interleaved would be fairer on a busy machine, but the first load also warms the file cache:
-    // one untimed load first evens that out.
+    Split before;
+    Split now;
+    // The first load also warms the file cache: one untimed load first evens that out.
     double ignored[kSteps] = {};
-    if (!loadOnce(datafile, 0, ignored) || !measure(datafile, 1, before, beforeTotal) ||
-        !measure(datafile, 0, after, afterTotal))
+    if (!loadOnce(datafile, 0, ignored) || !measure(datafile, before, now))
         return 1;
 
-    std::printf("bench_load: %s, median of %d loads, load average %s\n", datafile.c_str(), kRuns,
+    std::printf("bench_load: %s, median of %d loads each way, load average %s\n", datafile.c_str(), kRuns,
                 ostrel::bench::loadAverage().c_str());
     std::printf("%-26s %12s %12s\n", "step", "before (s)", "now (s)");
     for (int step = 0; step < kSteps; ++step)
-        std::printf("%-26s %12.3f %12.3f\n", kStepNames[step], before[step], after[step]);
-    std::printf("%-26s %12.3f %12.3f\n", "total", beforeTotal, afterTotal);
-    std::printf("ratio now/before: %.2f\n", beforeTotal > 0.0 ? afterTotal / beforeTotal : 0.0);
+        std::printf("%-26s %12.3f %12.3f\n", kStepNames[step], before.median[step], now.median[step]);
+    std::printf("%-26s %12.3f %12.3f\n", "total", before.total, now.total);
+    std::printf("image pass now/before: %.2f\n",
+                before.median[kImages] > 0.0 ? now.median[kImages] / before.median[kImages] : 0.0);
+    std::printf("ratio now/before: %.2f\n", before.total > 0.0 ? now.total / before.total : 0.0);
     return 0;
 }
