@@ -7,6 +7,7 @@
 #include "datafile/vfs.h"
 #include "lightwave/lwo_reader.h"
 #include "lightwave/lws_reader.h"
+#include "platform/module_facts.h"
 #include "scene/music_slots.h"
 #include "scene/point_cache_loader.h"
 #include "scene/scene.h"
@@ -23,7 +24,7 @@ namespace ostrel {
 
 namespace {
 
-enum class FileKind { Script, Scene, Image, Other };
+enum class FileKind { Script, Scene, Image, Module, Other };
 
 FileKind kindOf(std::string_view name) {
     if (isShowScript(name))
@@ -32,6 +33,8 @@ FileKind kindOf(std::string_view name) {
         return FileKind::Scene;
     if (isImageFileName(name))
         return FileKind::Image;
+    if (isModuleFileName(name))
+        return FileKind::Module;
     return FileKind::Other;
 }
 
@@ -126,6 +129,11 @@ std::string tryChangedFile(const VFS& vfs, const std::string& name, const std::v
                 return why;
         }
         return {};
+    }
+    case FileKind::Module: {
+        // A module the sound library refuses would leave the music silent without a word.
+        ModuleFacts facts;
+        return readModuleFacts(file->bytes(), facts) ? std::string{} : "the module cannot be played";
     }
     case FileKind::Other:
         break;

@@ -40,8 +40,11 @@ bool mountContent(const std::string& path, VFS& vfs) {
 }
 
 bool SceneSession::open(const std::string& content) {
-    return mountContent(content, vfs) &&
-           createContext(context, parts.services.canvas.width, parts.services.canvas.height);
+    return mountContent(content, vfs) && openContext();
+}
+
+bool SceneSession::openContext() {
+    return createContext(context, parts.services.canvas.width, parts.services.canvas.height);
 }
 
 bool SceneSession::startSilentSound() {
