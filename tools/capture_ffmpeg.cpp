@@ -3,7 +3,7 @@
 // temporary image files. H.264 in yuv420p, AAC at 192 kbit/s, the index at the front.
 #include "tools/capture_output.h"
 #include "tools/capture_stop.h"
-#include "tools/tool_commands.h"
+#include "tools/tool_output.h"
 #include "tools/tool_sound.h"
 #include "tools/yuv420.h"
 

@@ -7,7 +7,7 @@
 #include "textures/image_writer.h"
 #include "tools/capture_output.h"
 #include "tools/capture_stop.h"
-#include "tools/tool_commands.h"
+#include "tools/tool_output.h"
 #include "tools/tool_sound.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "tools/capture_segment.h"
 
 #include "datafile/vfs.h"
-#include "tools/tool_commands.h"
+#include "tools/tool_output.h"
 
 #include <charconv>
 #include <cstdio>

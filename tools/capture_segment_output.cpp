@@ -2,7 +2,7 @@
 
 #include "platform/wav_writer.h"
 #include "tools/capture_stop.h"
-#include "tools/tool_commands.h"
+#include "tools/tool_output.h"
 #include "tools/tool_sound.h"
 
 #include <cerrno>

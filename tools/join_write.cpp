@@ -5,7 +5,7 @@
 #include "tools/capture_output.h"
 #include "tools/capture_segment_output.h"
 #include "tools/capture_stop.h"
-#include "tools/tool_commands.h"
+#include "tools/tool_output.h"
 #include "tools/tool_sound.h"
 
 #include <cerrno>

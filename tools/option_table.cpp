@@ -4,7 +4,7 @@
 // the end of one option's values rather than of all options.
 #include "tools/option_table.h"
 
-#include "tools/tool_commands.h"
+#include "tools/tool_output.h"
 
 #include <CLI/CLI.hpp>
 

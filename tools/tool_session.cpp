@@ -5,7 +5,7 @@
 #include "platform/message_box.h"
 #include "runtime/display.h"
 #include "scene/scene.h"
-#include "tools/tool_commands.h"
+#include "tools/tool_output.h"
 #include "tools/tool_sound.h"
 
 #include <filesystem>

@@ -1,5 +1,5 @@
 #include "datafile/file_access.h"
-#include "tools/tool_commands.h"
+#include "tools/tool_output.h"
 
 #include <cerrno>
 #include <cstdio>
