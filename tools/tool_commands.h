@@ -2,8 +2,8 @@
 // checked against its option table and returns the process exit code.
 #pragma once
 
-#include "tools/option_table.h"
-#include "tools/tool_output.h"
+#include "tools/toolkit/option_table.h"
+#include "tools/toolkit/tool_output.h"
 
 #include <span>
 

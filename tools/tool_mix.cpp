@@ -6,10 +6,10 @@
 #include "platform/message_box.h"
 #include "platform/sound.h"
 #include "platform/wav_writer.h"
-#include "tools/time_option.h"
 #include "tools/tool_commands.h"
-#include "tools/tool_session.h"
-#include "tools/tool_sound.h"
+#include "tools/toolkit/time_option.h"
+#include "tools/toolkit/tool_session.h"
+#include "tools/toolkit/tool_sound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,8 +18,8 @@
 #include "tests/gl/texture_test_support.h"
 #include "tests/unit/plate_object.h"
 #include "tests/unit/sound_fixtures.h"
-#include "tools/pixel_readback.h"
-#include "tools/tool_session.h"
+#include "tools/toolkit/pixel_readback.h"
+#include "tools/toolkit/tool_session.h"
 
 #include <gtest/gtest.h>
 

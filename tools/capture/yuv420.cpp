@@ -1,4 +1,4 @@
-#include "tools/yuv420.h"
+#include "tools/capture/yuv420.h"
 
 namespace ostrel::tool {
 

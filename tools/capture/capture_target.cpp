@@ -1,10 +1,10 @@
-#include "tools/capture_target.h"
+#include "tools/capture/capture_target.h"
 
 #include "platform/sound.h"
 #include "platform/wav_writer.h"
-#include "tools/capture_stop.h"
-#include "tools/capture_writer.h"
-#include "tools/pixel_readback.h"
+#include "tools/capture/capture_stop.h"
+#include "tools/capture/capture_writer.h"
+#include "tools/toolkit/pixel_readback.h"
 
 #include <GL/gl.h>
 

@@ -1,11 +1,11 @@
 // A capture as an MP4: ffmpeg runs as a child process with an argument vector (no shell sees the
 // output name) and reads raw YUV 4:2:0 frames and 16-bit PCM over two pipes; nothing goes through
 // temporary image files. H.264 in yuv420p, AAC at 192 kbit/s, the index at the front.
-#include "tools/capture_output.h"
-#include "tools/capture_stop.h"
-#include "tools/tool_output.h"
-#include "tools/tool_sound.h"
-#include "tools/yuv420.h"
+#include "tools/capture/capture_output.h"
+#include "tools/capture/capture_stop.h"
+#include "tools/capture/yuv420.h"
+#include "tools/toolkit/tool_output.h"
+#include "tools/toolkit/tool_sound.h"
 
 #include <bit>
 #include <cerrno>

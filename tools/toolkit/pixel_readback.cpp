@@ -1,4 +1,4 @@
-#include "tools/pixel_readback.h"
+#include "tools/toolkit/pixel_readback.h"
 
 #include <GL/gl.h>
 

@@ -4,7 +4,7 @@
 // with a text made from the same table.
 #pragma once
 
-#include "tools/time_option.h"
+#include "tools/toolkit/time_option.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "tools/capture_output.h"
+#include "tools/capture/capture_output.h"
 
-#include "tools/capture_stop.h"
-#include "tools/tool_output.h"
+#include "tools/capture/capture_stop.h"
+#include "tools/toolkit/tool_output.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "tools/capture_segment_output.h"
+#include "tools/capture/capture_segment_output.h"
 
 #include "platform/wav_writer.h"
-#include "tools/capture_stop.h"
-#include "tools/tool_output.h"
-#include "tools/tool_sound.h"
+#include "tools/capture/capture_stop.h"
+#include "tools/toolkit/tool_output.h"
+#include "tools/toolkit/tool_sound.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,9 +2,9 @@
 // values are checked here, by kind, so every subcommand words its errors alike and the texts stay
 // the tool's own. "--" is split off before CLI11 sees the arguments: CLI11 would also read it as
 // the end of one option's values rather than of all options.
-#include "tools/option_table.h"
+#include "tools/toolkit/option_table.h"
 
-#include "tools/tool_output.h"
+#include "tools/toolkit/tool_output.h"
 
 #include <CLI/CLI.hpp>
 

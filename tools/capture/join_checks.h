@@ -2,7 +2,7 @@
 // once, and frame and sample ranges that follow each other without gap or overlap.
 #pragma once
 
-#include "tools/capture_segment.h"
+#include "tools/capture/capture_segment.h"
 
 #include <string>
 #include <vector>

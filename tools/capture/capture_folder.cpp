@@ -5,10 +5,10 @@
 // failure on the way never leaves neither.
 #include "platform/wav_writer.h"
 #include "textures/image_writer.h"
-#include "tools/capture_output.h"
-#include "tools/capture_stop.h"
-#include "tools/tool_output.h"
-#include "tools/tool_sound.h"
+#include "tools/capture/capture_output.h"
+#include "tools/capture/capture_stop.h"
+#include "tools/toolkit/tool_output.h"
+#include "tools/toolkit/tool_sound.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // sound is encoded once from the joined samples, so that no seam holds a gap or encoder priming.
 #pragma once
 
-#include "tools/join_checks.h"
+#include "tools/capture/join_checks.h"
 
 #include <string>
 #include <vector>

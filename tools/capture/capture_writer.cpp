@@ -1,4 +1,4 @@
-#include "tools/capture_writer.h"
+#include "tools/capture/capture_writer.h"
 
 #include <algorithm>
 #include <csignal>

@@ -1,5 +1,5 @@
 // Reads and converts the tools' time options.
-#include "tools/time_option.h"
+#include "tools/toolkit/time_option.h"
 
 #include <charconv>
 #include <cmath>

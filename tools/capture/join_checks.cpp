@@ -1,4 +1,4 @@
-#include "tools/join_checks.h"
+#include "tools/capture/join_checks.h"
 
 #include "runtime/frame_timeline.h"
 

@@ -1,12 +1,12 @@
-#include "tools/join_write.h"
+#include "tools/capture/join_write.h"
 
 #include "platform/wav_reader.h"
 #include "platform/wav_writer.h"
-#include "tools/capture_output.h"
-#include "tools/capture_segment_output.h"
-#include "tools/capture_stop.h"
-#include "tools/tool_output.h"
-#include "tools/tool_sound.h"
+#include "tools/capture/capture_output.h"
+#include "tools/capture/capture_segment_output.h"
+#include "tools/capture/capture_stop.h"
+#include "tools/toolkit/tool_output.h"
+#include "tools/toolkit/tool_sound.h"
 
 #include <cerrno>
 #include <csignal>

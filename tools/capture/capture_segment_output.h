@@ -4,8 +4,8 @@
 // joined, so its exact samples go to NAME.mp4.wav and the manifest to NAME.mp4.segment.txt.
 #pragma once
 
-#include "tools/capture_output.h"
-#include "tools/capture_segment.h"
+#include "tools/capture/capture_output.h"
+#include "tools/capture/capture_segment.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "tools/capture_segment.h"
+#include "tools/capture/capture_segment.h"
 
 #include "datafile/vfs.h"
-#include "tools/tool_output.h"
+#include "tools/toolkit/tool_output.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,5 +1,5 @@
+#include "tools/toolkit/tool_output.h"
 #include "datafile/file_access.h"
-#include "tools/tool_output.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "tools/tool_session.h"
+#include "tools/toolkit/tool_session.h"
 
 #include "actors/actor_factory.h"
 #include "lightwave/lws_reader.h"
 #include "platform/message_box.h"
 #include "runtime/display.h"
 #include "scene/scene.h"
-#include "tools/tool_output.h"
-#include "tools/tool_sound.h"
+#include "tools/toolkit/tool_output.h"
+#include "tools/toolkit/tool_sound.h"
 
 #include <filesystem>
 

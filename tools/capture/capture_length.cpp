@@ -1,9 +1,9 @@
-#include "tools/capture_length.h"
+#include "tools/capture/capture_length.h"
 
 #include "player/demo_main.h"
 #include "runtime/frame_target.h"
-#include "tools/capture_stop.h"
-#include "tools/tool_session.h"
+#include "tools/capture/capture_stop.h"
+#include "tools/toolkit/tool_session.h"
 
 namespace ostrel::tool {
 

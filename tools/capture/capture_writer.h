@@ -4,7 +4,7 @@
 // has printed why), and the demo thread learns of it at its next hand-off instead of waiting.
 #pragma once
 
-#include "tools/capture_output.h"
+#include "tools/capture/capture_output.h"
 
 #include <chrono>
 #include <condition_variable>
