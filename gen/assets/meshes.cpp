@@ -1,4 +1,4 @@
-#include "tools/gen/assets/meshes.h"
+#include "gen/assets/meshes.h"
 
 #include <algorithm>
 #include <utility>

@@ -3,7 +3,7 @@
 // sixteenth note).
 #pragma once
 
-#include "tools/gen/music/it_writer.h"
+#include "gen/music/it_writer.h"
 
 #include <array>
 #include <initializer_list>

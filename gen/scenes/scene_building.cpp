@@ -1,4 +1,4 @@
-#include "tools/gen/scenes/scene_building.h"
+#include "gen/scenes/scene_building.h"
 
 #include <cmath>
 #include <cstdio>

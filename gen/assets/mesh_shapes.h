@@ -2,7 +2,7 @@
 // shape states which way its faces look.
 #pragma once
 
-#include "tools/gen/assets/meshes.h"
+#include "gen/assets/meshes.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "tools/gen/assets/canvas.h"
+#include "gen/assets/canvas.h"
 
 #include <algorithm>
 #include <cmath>

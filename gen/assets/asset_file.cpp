@@ -1,4 +1,4 @@
-#include "tools/gen/assets/asset_file.h"
+#include "gen/assets/asset_file.h"
 
 #include <cstdio>
 #include <fstream>

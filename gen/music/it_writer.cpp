@@ -1,4 +1,4 @@
-#include "tools/gen/music/it_writer.h"
+#include "gen/music/it_writer.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "tools/gen/music/compose.h"
+#include "gen/music/compose.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // drums play at their natural pitch on note 60.
 #pragma once
 
-#include "tools/gen/music/it_writer.h"
+#include "gen/music/it_writer.h"
 
 namespace ostrel::gen::music {
 

@@ -1,4 +1,4 @@
-#include "tools/gen/assets/font5x7.h"
+#include "gen/assets/font5x7.h"
 
 #include <array>
 

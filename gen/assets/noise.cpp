@@ -1,4 +1,4 @@
-#include "tools/gen/assets/noise.h"
+#include "gen/assets/noise.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "tools/gen/assets/mesh_shapes.h"
+#include "gen/assets/mesh_shapes.h"
 
 #include <cmath>
 #include <map>

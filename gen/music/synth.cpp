@@ -1,4 +1,4 @@
-#include "tools/gen/music/synth.h"
+#include "gen/music/synth.h"
 
 #include <algorithm>
 #include <cmath>
