@@ -1,7 +1,7 @@
 #include "tools/capture/capture_length.h"
 
-#include "player/demo_main.h"
 #include "runtime/frame_target.h"
+#include "runtime/run_show.h"
 #include "tools/capture/capture_stop.h"
 #include "tools/toolkit/tool_session.h"
 
