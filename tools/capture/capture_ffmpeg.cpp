@@ -3,6 +3,7 @@
 // temporary image files. H.264 in yuv420p, AAC at 192 kbit/s, the index at the front.
 #include "tools/capture/capture_output.h"
 #include "tools/capture/capture_stop.h"
+#include "tools/capture/ffmpeg_launch.h"
 #include "tools/capture/yuv420.h"
 #include "tools/toolkit/tool_output.h"
 #include "tools/toolkit/tool_sound.h"
@@ -16,14 +17,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace ostrel::tool {
 
@@ -101,16 +99,30 @@ class Mp4Output : public CaptureOutput {
         audioFd_ = audio[1];
         const std::string size = std::to_string(format.width) + "x" + std::to_string(format.height);
         const std::string rate = std::to_string(format.framesPerSecond);
-        std::vector<std::string> arguments = {
-            "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error",
+        std::vector<std::string> arguments = ffmpegCommand();
+        const std::vector<std::string> picture = {
             // ffmpeg opens its inputs one after the other and reads none while it probes the next:
             // a probe longer than one packet would wait for sound that comes only after the frame
             // it is not reading. The formats are given, so there is nothing to probe for.
             // The video's lookahead holds back a second or more of frames before the first packet
             // comes out; the sound input's queue must hold what arrives meanwhile.
-            "-probesize", "32", "-analyzeduration", "0", "-f", "rawvideo", "-pix_fmt", "yuv420p",
-            "-video_size", size, "-framerate", rate, "-thread_queue_size", "64", "-i",
+            "-probesize",
+            "32",
+            "-analyzeduration",
+            "0",
+            "-f",
+            "rawvideo",
+            "-pix_fmt",
+            "yuv420p",
+            "-video_size",
+            size,
+            "-framerate",
+            rate,
+            "-thread_queue_size",
+            "64",
+            "-i",
             "pipe:" + std::to_string(kVideoFd)};
+        arguments.insert(arguments.end(), picture.begin(), picture.end());
         const std::vector<std::string> sound = {"-f",
                                                 std::endian::native == std::endian::little ? "s16le"
                                                                                            : "s16be",
@@ -133,45 +145,19 @@ class Mp4Output : public CaptureOutput {
         if (format.withSound)
             arguments.insert(arguments.end(), sound.begin(), sound.end());
         const std::string output = ffmpegFileName(temporary_);
-        const std::vector<std::string> encoding = {
-            "-c:v",    "libx264",   "-preset", "veryfast", "-crf", "18",        "-pix_fmt",
-            "yuv420p", "-c:a",      "aac",     "-b:a",     "192k", "-movflags", "+faststart",
-            "-fflags", "+bitexact", "-f",      "mp4",      "-y",   output};
+        const std::vector<std::string> encoding = mp4PictureEncoding();
+        const std::vector<std::string> container = mp4Container(output);
         arguments.insert(arguments.end(), encoding.begin(), encoding.end());
+        arguments.insert(arguments.end(), container.begin(), container.end());
         withSound_ = format.withSound;
         width_ = format.width;
         height_ = format.height;
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, video[0], kVideoFd);
-        posix_spawn_file_actions_adddup2(&actions, audio[0], kAudioFd);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
         // Its own process group: Ctrl+C at the terminal reaches only the capture, which then
         // closes the pipes so that ffmpeg completes a playable file.
-        posix_spawnattr_setpgroup(&attributes, 0);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        sigaddset(&defaults, SIGINT);
-        sigaddset(&defaults, SIGTERM);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        // Out of the terminal's reach, it is the tool's to end: a second stop signal kills it, and
-        // none may come between its start and the watch.
-        const StopSignalsHeld held;
-        posix_spawnattr_setsigmask(&attributes, &held.before());
-        posix_spawnattr_setflags(&attributes,
-                                 POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        const int result = ::posix_spawnp(&child_, "ffmpeg", &actions, &attributes, argv.data(), environ);
-        if (result == 0)
-            watchChild(child_, false);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
+        FfmpegLaunch launch;
+        launch.descriptors = {{video[0], kVideoFd}, {audio[0], kAudioFd}};
+        launch.ownGroup = true;
+        const int result = startFfmpeg(arguments, launch, child_);
         ::close(video[0]);
         ::close(audio[0]);
         if (result != 0) {

@@ -5,6 +5,7 @@
 #include "tools/capture/capture_output.h"
 #include "tools/capture/capture_segment_output.h"
 #include "tools/capture/capture_stop.h"
+#include "tools/capture/ffmpeg_launch.h"
 #include "tools/toolkit/tool_output.h"
 #include "tools/toolkit/tool_sound.h"
 
@@ -14,11 +15,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace ostrel::tool {
 
@@ -120,29 +118,17 @@ std::string quotedForConcat(const std::string& path) {
 }
 
 bool runFfmpeg(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    // A stop that comes while ffmpeg runs is handed on to it by the signal handler: a terminal's
+    // Ctrl+C reaches it anyway, a kill of the tool alone would leave it writing a file that is about
+    // to be removed. One that came before is seen with the signals held, so none slips between the
+    // look and the wait.
+    FfmpegLaunch launch;
+    launch.passStop = true;
+    launch.cancelled = stopped;
     pid_t child = 0;
-    int result = 0;
-    {
-        // A stop that comes while ffmpeg runs is handed on to it by the signal handler: a terminal's
-        // Ctrl+C reaches it anyway, a kill of the tool alone would leave it writing a file that is
-        // about to be removed. Held back until ffmpeg is watched, none slips between the look
-        // below and the wait.
-        const StopSignalsHeld held;
-        if (stopped())
-            return false;
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setsigmask(&attributes, &held.before());
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-        result = ::posix_spawnp(&child, "ffmpeg", nullptr, &attributes, argv.data(), environ);
-        posix_spawnattr_destroy(&attributes);
-        if (result == 0)
-            watchChild(child, true);
-    }
+    const int result = startFfmpeg(arguments, launch, child);
+    if (result == ECANCELED)
+        return false;
     if (result != 0) {
         printError(std::string("cannot start ffmpeg (Debian package ffmpeg): ") + std::strerror(result));
         return false;
@@ -237,12 +223,14 @@ bool joinMp4s(const std::vector<SegmentOnDisk>& segments, const std::string& out
     const std::string listName = ffmpegFileName(list.path());
     const std::string soundName = ffmpegFileName(sound.path());
     const std::string videoName = ffmpegFileName(video.path());
-    if (!runFfmpeg(
-            {"ffmpeg",    "-nostdin", "-hide_banner", "-loglevel", "error",     "-f",         "concat",
-             "-safe",     "0",        "-i",           listName,    "-f",        "wav",        "-i",
-             soundName,   "-map",     "0:v",          "-map",      "1:a",       "-c:v",       "copy",
-             "-c:a",      "aac",      "-b:a",         "192k",      "-movflags", "+faststart", "-fflags",
-             "+bitexact", "-f",       "mp4",          "-y",        videoName}))
+    std::vector<std::string> arguments = ffmpegCommand();
+    const std::vector<std::string> inputs = {"-f",   "concat", "-safe", "0",       "-i",   listName,
+                                             "-f",   "wav",    "-i",    soundName, "-map", "0:v",
+                                             "-map", "1:a",    "-c:v",  "copy"};
+    const std::vector<std::string> container = mp4Container(videoName);
+    arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+    arguments.insert(arguments.end(), container.begin(), container.end());
+    if (!runFfmpeg(arguments))
         return false;
     if (!moveIntoPlace(video.path(), output, false)) {
         video.keep();
