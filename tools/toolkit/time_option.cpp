@@ -1,41 +1,11 @@
 // Reads and converts the tools' time options.
 #include "tools/toolkit/time_option.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
 namespace ostrel::tool {
-
-bool parseTime(std::string_view text, TimeValue& value) {
-    TimeUnit unit = TimeUnit::Plain;
-    if (!text.empty()) {
-        switch (text.back()) {
-        case 's':
-            unit = TimeUnit::Seconds;
-            break;
-        case 'f':
-            unit = TimeUnit::Frames;
-            break;
-        case 'u':
-            unit = TimeUnit::Units;
-            break;
-        default:
-            break;
-        }
-        if (unit != TimeUnit::Plain)
-            text.remove_suffix(1);
-    }
-    double number = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    // from_chars also reads "inf" and "nan", which no time may be.
-    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(number))
-        return false;
-    value = {number, unit};
-    return true;
-}
 
 bool parseTimeList(std::string_view text, std::vector<TimeValue>& values) {
     for (;;) {
@@ -68,19 +38,6 @@ bool sceneFrameFits(double frame, float& sceneFrame) {
         return false;
     sceneFrame = static_cast<float>(frame);
     return true;
-}
-
-double showSecondsOf(const TimeValue& value) {
-    switch (value.unit) {
-    case TimeUnit::Frames:
-        return value.number / kShowFramesPerSecond;
-    case TimeUnit::Units:
-        return value.number * kSecondsPerUnit;
-    case TimeUnit::Plain:
-    case TimeUnit::Seconds:
-        break;
-    }
-    return value.number;
 }
 
 std::string describeSceneFrame(double frame, double framesPerSecond) {
