@@ -1,6 +1,7 @@
 #include "player/demo_main.h"
 
 #include "datafile/vfs.h"
+#include "platform/message_box.h"
 #include "runtime/run_show.h"
 #include "runtime/system.h"
 
@@ -16,8 +17,10 @@ void setDemoSource(DemoSource source) {
 
 int DemoMain(ControlFlags& flags) {
     static VFS vfs;
-    if (!vfs.Mount(demoSource.kind, demoSource.path))
+    if (const MountResult mounted = vfs.Mount(demoSource.kind, demoSource.path); !mounted) {
+        showMessageBox(kMountProblemCaption, mountProblemText(mounted.problem), MessageIcon::Error);
         return 1;
+    }
     return RunShow(*System::current(), vfs, flags);
 }
 

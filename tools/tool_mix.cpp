@@ -3,7 +3,6 @@
 // 16-bit stereo WAV.
 #include "datafile/tpf_directory.h"
 #include "datafile/vfs.h"
-#include "platform/message_box.h"
 #include "platform/sound.h"
 #include "platform/wav_writer.h"
 #include "tools/tool_commands.h"
@@ -36,7 +35,6 @@ bool mountSource(const std::string& path, VFS& vfs) {
         printError(path + ": not a TPF datafile (bad magic, version or directory size)");
         return false;
     }
-    setMessageBoxHook([](std::string_view, std::string_view, MessageIcon) {});
     if (!vfs.MountImage(std::move(image))) {
         printError("cannot mount " + path);
         return false;

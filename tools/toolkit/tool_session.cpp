@@ -2,7 +2,6 @@
 
 #include "actors/actor_factory.h"
 #include "lightwave/lws_reader.h"
-#include "platform/message_box.h"
 #include "runtime/display.h"
 #include "scene/scene.h"
 #include "tools/toolkit/tool_output.h"
@@ -28,7 +27,6 @@ bool createContext(OffscreenContext& context, std::int32_t width, std::int32_t h
 } // namespace
 
 bool mountContent(const std::string& path, VFS& vfs) {
-    setMessageBoxHook([](std::string_view, std::string_view, MessageIcon) {});
     std::error_code error;
     const SourceKind kind =
         std::filesystem::is_directory(path, error) ? SourceKind::Directory : SourceKind::Datafile;
