@@ -6,12 +6,12 @@
 
 #include "base/control_flags.h"
 #include "base/demo_clock.h"
-#include "platform/sound.h"
 #include "platform/window.h"
 #include "runtime/engine_config.h"
 #include "runtime/preview_controller.h"
 #include "runtime/text_font.h"
 #include "scene/canvas_layout.h"
+#include "sound/sound.h"
 #include "textures/texture_cache.h"
 
 #include <atomic>

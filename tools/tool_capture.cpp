@@ -3,11 +3,11 @@
 // and the sound is mixed frame by frame beside it. No real time enters the result, so two captures
 // of one datafile are the same to the byte.
 #include "datafile/vfs.h"
-#include "platform/sound.h"
 #include "platform/wav_writer.h"
 #include "runtime/frame_timeline.h"
 #include "runtime/run_show.h"
 #include "runtime/system.h"
+#include "sound/sound.h"
 #include "tools/capture/capture_length.h"
 #include "tools/capture/capture_output.h"
 #include "tools/capture/capture_progress.h"

@@ -3,8 +3,8 @@
 // 16-bit stereo WAV.
 #include "datafile/tpf_directory.h"
 #include "datafile/vfs.h"
-#include "platform/sound.h"
 #include "platform/wav_writer.h"
+#include "sound/sound.h"
 #include "tools/tool_commands.h"
 #include "tools/toolkit/time_option.h"
 #include "tools/toolkit/tool_session.h"

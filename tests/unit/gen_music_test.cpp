@@ -6,7 +6,7 @@
 #include "demo/recipes/show_timing.h"
 #include "gen/music/compose.h"
 #include "gen/music/it_writer.h"
-#include "platform/sound.h"
+#include "sound/sound.h"
 #include "tests/unit/temp_dir.h"
 
 #include <gtest/gtest.h>

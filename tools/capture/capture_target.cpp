@@ -1,7 +1,7 @@
 #include "tools/capture/capture_target.h"
 
-#include "platform/sound.h"
 #include "platform/wav_writer.h"
+#include "sound/sound.h"
 #include "tools/capture/capture_stop.h"
 #include "tools/capture/capture_writer.h"
 #include "tools/toolkit/pixel_readback.h"

@@ -1,8 +1,8 @@
 // Music and sample calls of the sound system. Decoding a file happens before the mixer's lock is
 // taken, so loading never stalls the output.
-#include "platform/module_voice.h"
-#include "platform/sample_bank.h"
-#include "platform/sound.h"
+#include "sound/module_voice.h"
+#include "sound/sample_bank.h"
+#include "sound/sound.h"
 
 namespace ostrel {
 

@@ -5,7 +5,7 @@
 // line on stderr.
 #pragma once
 
-#include "platform/mixer.h"
+#include "sound/mixer.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "platform/mixer.h"
+#include "sound/mixer.h"
 
-#include "platform/module_voice.h"
-#include "platform/sample_bank.h"
+#include "sound/module_voice.h"
+#include "sound/sample_bank.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/sample_bank.h"
+#include "sound/sample_bank.h"
 
 #include <sndfile.h>
 

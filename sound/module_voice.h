@@ -2,7 +2,7 @@
 // its lock.
 #pragma once
 
-#include "platform/gain_ramp.h"
+#include "sound/gain_ramp.h"
 
 #include <cstdint>
 #include <memory>

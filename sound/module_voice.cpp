@@ -1,4 +1,4 @@
-#include "platform/module_voice.h"
+#include "sound/module_voice.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 

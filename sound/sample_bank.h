@@ -2,7 +2,7 @@
 // playing it. Only the mixer touches it once loaded, under its lock.
 #pragma once
 
-#include "platform/gain_ramp.h"
+#include "sound/gain_ramp.h"
 
 #include <cstdint>
 #include <memory>
