@@ -1,7 +1,5 @@
 #include "sound/module_voice.h"
 
-#include <libopenmpt/libopenmpt.hpp>
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,27 +9,17 @@ ModuleVoice::ModuleVoice() = default;
 ModuleVoice::~ModuleVoice() = default;
 
 std::unique_ptr<ModuleVoice> ModuleVoice::load(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty())
+    std::unique_ptr<ModuleDecoder> module = ModuleDecoder::open(bytes);
+    if (!module)
         return nullptr;
     std::unique_ptr<ModuleVoice> voice(new ModuleVoice());
-    try {
-        // A module reserves over a megabyte before it reads a header, milliseconds for any junk; the
-        // probe turns down bytes no format can start with without building one. It is given the
-        // whole file, so wanting more data means the file cannot be a module either.
-        if (openmpt::probe_file_header(openmpt::probe_file_header_flags_default2, bytes.data(), bytes.size(),
-                                       bytes.size()) != openmpt::probe_file_header_result_success)
-            return nullptr;
-        voice->module_ = std::make_unique<openmpt::module>(bytes.data(), bytes.size(), voice->silentLog_);
-    } catch (...) {
-        // libopenmpt reports a rejected file (and running out of memory) by throwing.
-        return nullptr;
-    }
+    voice->module_ = std::move(module);
     return voice;
 }
 
 void ModuleVoice::play(int order, int row, bool loop) {
-    module_->set_repeat_count(loop ? -1 : 0);
-    module_->set_position_order_row(order, row);
+    module_->setRepeat(loop);
+    module_->setPosition(order, row);
     playing_ = true;
     loop_ = loop;
     pendingSkip_ = 0.0;
@@ -49,20 +37,20 @@ void ModuleVoice::applySkip() {
     pendingSkip_ = 0.0;
     if (!playing_ || seconds <= 0.0)
         return;
-    try {
-        double target = module_->get_position_seconds() + seconds;
-        const double length = module_->get_duration_seconds();
-        if (target >= length) {
-            if (!loop_ || length <= 0.0) {
-                playing_ = false;
-                return;
-            }
-            target = std::fmod(target, length);
+    // A module that cannot say where it stands, or cannot seek, plays on from where it stands.
+    double position = 0.0;
+    double length = 0.0;
+    if (!module_->positionSeconds(position) || !module_->durationSeconds(length))
+        return;
+    double target = position + seconds;
+    if (target >= length) {
+        if (!loop_ || length <= 0.0) {
+            playing_ = false;
+            return;
         }
-        module_->set_position_seconds(target);
-    } catch (...) {
-        // A module that cannot seek plays on from where it stands.
+        target = std::fmod(target, length);
     }
+    module_->seekSeconds(target);
 }
 
 void ModuleVoice::setVolume(int volume, int sampleRate) {
@@ -80,12 +68,7 @@ void ModuleVoice::mixInto(float* out, std::size_t frames, int sampleRate) {
         return;
     if (scratch_.size() < frames * 2)
         scratch_.resize(frames * 2);
-    std::size_t rendered = 0;
-    try {
-        rendered = module_->read_interleaved_stereo(sampleRate, frames, scratch_.data());
-    } catch (...) {
-        rendered = 0;
-    }
+    const std::size_t rendered = module_->read(sampleRate, frames, scratch_.data());
     // A short read means the song reached its end (it only happens without looping).
     if (rendered < frames)
         playing_ = false;
@@ -93,8 +76,8 @@ void ModuleVoice::mixInto(float* out, std::size_t frames, int sampleRate) {
 }
 
 void ModuleVoice::position(int& order, int& row) const {
-    order = module_->get_current_order();
-    row = module_->get_current_row();
+    order = module_->order();
+    row = module_->row();
 }
 
 } // namespace ostrel

@@ -2,17 +2,13 @@
 // its lock.
 #pragma once
 
+#include "platform/module_decoder.h"
 #include "sound/gain_ramp.h"
 
 #include <cstdint>
 #include <memory>
-#include <ostream>
 #include <span>
 #include <vector>
-
-namespace openmpt {
-class module;
-}
 
 namespace ostrel {
 
@@ -42,10 +38,7 @@ class ModuleVoice {
   private:
     ModuleVoice();
 
-    // libopenmpt keeps a reference to its log stream; this one discards everything so loader
-    // warnings about odd files do not reach the user's terminal.
-    std::ostream silentLog_{nullptr};
-    std::unique_ptr<openmpt::module> module_;
+    std::unique_ptr<ModuleDecoder> module_;
     std::vector<float> scratch_;
     GainRamp gain_;
     bool playing_ = false;

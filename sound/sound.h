@@ -5,13 +5,12 @@
 // line on stderr.
 #pragma once
 
+#include "platform/audio_device.h"
 #include "sound/mixer.h"
 
 #include <atomic>
 #include <cstdint>
 #include <span>
-
-union SDL_Event;
 
 namespace ostrel {
 
@@ -69,20 +68,18 @@ class SoundSystem {
     static constexpr std::uint32_t kLoop = 0x04;
 
     bool initialised() const { return initialised_; }
-    bool deviceOpen() const { return device_ != 0; }
+    bool deviceOpen() const { return device_.isOpen(); }
     // The open device went away; the mixer is still pulled, so playback goes on unheard.
-    bool deviceLost() const { return deviceLost_.load(); }
+    bool deviceLost() const { return device_.lost(); }
     Mixer& mixer() { return mixer_; }
     float bufferLength() const { return bufferLength_; }
 
   private:
-    bool openDevice(int sampleRate);
-    // SDL's event watch: called on the thread that noticed the loss, SDL's audio thread.
-    static int watchDeviceEvents(void* userdata, SDL_Event* event);
+    // The device's pull, on its audio thread.
+    static void pullFromMixer(void* user, float* out, std::size_t frames);
 
     Mixer mixer_;
-    std::uint32_t device_ = 0;
-    std::atomic<bool> deviceLost_ = false;
+    AudioDevice device_;
     bool initialised_ = false;
     float bufferLength_ = 0.5f;
     float distanceFactor_ = 1.0f;
