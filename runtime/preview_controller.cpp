@@ -1,11 +1,11 @@
 #include "runtime/preview_controller.h"
 
 #include "base/demo_clock.h"
-#include "platform/sound.h"
 #include "runtime/frame_timeline.h"
 #include "runtime/preview_jump.h"
 #include "runtime/startup_times.h"
 #include "runtime/text_font.h"
+#include "sound/sound.h"
 
 #include <GL/gl.h>
 

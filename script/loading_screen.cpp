@@ -2,8 +2,8 @@
 
 #include "base/demo_clock.h"
 #include "datafile/vfs.h"
-#include "platform/sound.h"
 #include "script/script_command.h"
+#include "sound/sound.h"
 #include "textures/texture_cache.h"
 
 #include <GL/gl.h>

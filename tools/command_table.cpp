@@ -1,7 +1,7 @@
 // Every subcommand of ostrel-tool with its option table: what each option is called, what value it
 // takes and in which range, its help line and its default. Adding an option is one line here and
 // reading it where the command runs; --help texts and usage lines are made from these tables.
-#include "tools/capture_length.h"
+#include "tools/capture/capture_length.h"
 #include "tools/tool_commands.h"
 
 #include <cstddef>

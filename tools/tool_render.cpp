@@ -4,10 +4,10 @@
 #include "datafile/vfs.h"
 #include "scene/scene.h"
 #include "textures/image_writer.h"
-#include "tools/pixel_readback.h"
-#include "tools/time_option.h"
 #include "tools/tool_commands.h"
-#include "tools/tool_session.h"
+#include "tools/toolkit/pixel_readback.h"
+#include "tools/toolkit/time_option.h"
+#include "tools/toolkit/tool_session.h"
 
 #include <GL/gl.h>
 

@@ -9,9 +9,9 @@
 #include "scene/scene_service_parts.h"
 #include "script/script_check.h"
 #include "tools/scene_lint.h"
-#include "tools/time_option.h"
 #include "tools/tool_commands.h"
-#include "tools/tool_session.h"
+#include "tools/toolkit/time_option.h"
+#include "tools/toolkit/tool_session.h"
 
 #include <algorithm>
 #include <cerrno>
