@@ -4,20 +4,20 @@ namespace ostrel {
 
 namespace {
 
-thread_local DrawDevice* current = nullptr;
+thread_local DrawDevice* installedDevice = nullptr;
 
 } // namespace
 
 DrawDevice& drawDevice() {
-    return current != nullptr ? *current : desktopDrawDevice();
+    return installedDevice != nullptr ? *installedDevice : desktopDrawDevice();
 }
 
-DrawDeviceScope::DrawDeviceScope(DrawDevice& device) : previous_(current) {
-    current = &device;
+DrawDeviceScope::DrawDeviceScope(DrawDevice& device) : previous_(installedDevice) {
+    installedDevice = &device;
 }
 
 DrawDeviceScope::~DrawDeviceScope() {
-    current = previous_;
+    installedDevice = previous_;
 }
 
 } // namespace ostrel

@@ -129,6 +129,14 @@ class DrawDevice {
     virtual void beginVisibilityTest() = 0;
     virtual bool endVisibilityTest() = 0;
 
+    // A fixed-pitch bitmap font: count glyphs of width (at most 8) x height pixels, each glyph's rows
+    // top first, bit 7 the leftmost pixel. Returns the font's handle, 0 on failure.
+    virtual unsigned createBitmapFont(const std::uint8_t* rows, int count, int width, int height) = 0;
+    virtual void deleteBitmapFont(unsigned font, int count) = 0;
+    // White glyphs (indices into the font) on a black box, the box's top-left corner at (x, y) in
+    // pixels from the viewport's top-left, over whatever the scene left enabled, which stays as it was.
+    virtual void drawBitmapText(unsigned font, int x, int y, const std::uint8_t* glyphs, int count) = 0;
+
     // The canvas rectangle, bottom row first, channels 3 (RGB) or 4 (RGBA), tight rows.
     virtual void readPixels(int x, int y, int width, int height, int channels, std::uint8_t* pixels) = 0;
     virtual void finish() = 0;

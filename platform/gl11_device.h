@@ -76,12 +76,18 @@ class Gl11Device final : public DrawDevice {
     void beginVisibilityTest() override;
     bool endVisibilityTest() override;
 
+    unsigned createBitmapFont(const std::uint8_t* rows, int count, int width, int height) override;
+    void deleteBitmapFont(unsigned font, int count) override;
+    void drawBitmapText(unsigned font, int x, int y, const std::uint8_t* glyphs, int count) override;
+
     void readPixels(int x, int y, int width, int height, int channels, std::uint8_t* pixels) override;
     void finish() override;
 
   private:
     // One hit record: its count, two depths and the one name.
     std::array<std::uint32_t, 4> hits_{};
+    int fontWidth_ = 8;
+    int fontHeight_ = 12;
 };
 
 } // namespace ostrel

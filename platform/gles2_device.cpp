@@ -5,6 +5,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -791,6 +792,124 @@ bool Gles2Device::endVisibilityTest() {
     // ES has no selection mode: the test draws nothing and answers "shown", the side it may err on.
     testingVisibility_ = false;
     return true;
+}
+
+unsigned Gles2Device::createBitmapFont(const std::uint8_t* rows, int count, int width, int height) {
+    if (rows == nullptr || count <= 0 || width <= 0 || width > 8 || height <= 0 || recording_ != nullptr)
+        return 0;
+    // The glyphs side by side in one texture; texture row 0 is their bottom row, opaque white where a
+    // bit is set and clear elsewhere, for the alpha test to cut out.
+    const int atlasWidth = count * width;
+    std::vector<std::uint8_t> rgba(
+        static_cast<std::size_t>(atlasWidth) * static_cast<std::size_t>(height) * 4, 0);
+    for (int glyph = 0; glyph < count; ++glyph)
+        for (int row = 0; row < height; ++row) {
+            const std::uint8_t bits =
+                rows[static_cast<std::size_t>(glyph) * static_cast<std::size_t>(height) +
+                     static_cast<std::size_t>(row)];
+            for (int column = 0; column < width; ++column) {
+                if ((bits & (0x80u >> column)) == 0)
+                    continue;
+                const std::size_t texel =
+                    static_cast<std::size_t>(height - 1 - row) * static_cast<std::size_t>(atlasWidth) +
+                    static_cast<std::size_t>(glyph * width + column);
+                std::fill_n(rgba.begin() + static_cast<std::ptrdiff_t>(texel * 4), 4, std::uint8_t{255});
+            }
+        }
+    std::uint32_t font = 0;
+    genTextures(1, &font);
+    TextureRecord& texture = textures_[font];
+    glGenTextures(1, &texture.name);
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, atlasWidth, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // Not a power of two wide: WebGL samples it only unrepeated and without mip-maps.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture.width = atlasWidth;
+    texture.height = height;
+    texture.alpha = true;
+    texture.minifying = TextureFilter::Nearest;
+    texture.magnifying = TextureFilter::Nearest;
+    fonts_[font] = {width, height, count};
+    return font;
+}
+
+void Gles2Device::deleteBitmapFont(unsigned font, int) {
+    if (fonts_.erase(font) == 0)
+        return;
+    const std::uint32_t name = font;
+    deleteTextures(1, &name);
+}
+
+void Gles2Device::drawBitmapText(unsigned font, int x, int y, const std::uint8_t* glyphs, int count) {
+    const auto found = fonts_.find(font);
+    if (found == fonts_.end() || count <= 0 || recording_ != nullptr)
+        return;
+    const FontRecord glyph = found->second;
+    const Attributes kept = state_;
+    const double width = state_.viewport[2];
+    const double height = state_.viewport[3];
+    const float left = static_cast<float>(x);
+    const float bottom = static_cast<float>(state_.viewport[3] - y - glyph.height);
+    const float right = left + static_cast<float>(count * glyph.width);
+    const float top = bottom + static_cast<float>(glyph.height);
+
+    // Whatever the scene left enabled must not tint, hide or texture the text.
+    state_.lighting = state_.depthTest = state_.alphaTest = state_.blend = state_.texture2D = false;
+    state_.cullFace = state_.scissorTest = false;
+    auto& projection = stacks_[static_cast<std::size_t>(MatrixStack::Projection)];
+    auto& modelView = stacks_[static_cast<std::size_t>(MatrixStack::ModelView)];
+    Matrix ortho = kIdentity;
+    if (width > 0.0 && height > 0.0) {
+        ortho[0] = static_cast<float>(2.0 / width);
+        ortho[5] = static_cast<float>(2.0 / height);
+        ortho[10] = -1.0f;
+        ortho[12] = -1.0f;
+        ortho[13] = -1.0f;
+    }
+    projection.push_back(ortho);
+    // A quarter-pixel nudge keeps whole-pixel edges from landing exactly on a rounding boundary.
+    Matrix nudge = kIdentity;
+    nudge[12] = 0.25f;
+    nudge[13] = 0.25f;
+    modelView.push_back(nudge);
+    const auto quad = [this](float x0, float y0, float x1, float y1, float s0, float s1) {
+        begin(Primitive::Quads);
+        texCoord(s0, 0.0f);
+        vertex(x0, y0, 0.0f);
+        texCoord(s1, 0.0f);
+        vertex(x1, y0, 0.0f);
+        texCoord(s1, 1.0f);
+        vertex(x1, y1, 0.0f);
+        texCoord(s0, 1.0f);
+        vertex(x0, y1, 0.0f);
+        end();
+    };
+    state_.colour = {0.0f, 0.0f, 0.0f, 1.0f};
+    quad(left, bottom, right, top, 0.0f, 0.0f);
+
+    state_.colour = {1.0f, 1.0f, 1.0f, 1.0f};
+    state_.texture2D = true;
+    state_.texture = font;
+    state_.alphaTest = true;
+    state_.alphaGreater = true;
+    state_.alphaReference = 0.0f;
+    const float atlasWidth = static_cast<float>(glyph.count * glyph.width);
+    for (int i = 0; i < count; ++i) {
+        // An index past the font draws nothing, as a list never made does.
+        if (glyphs[i] >= glyph.count)
+            continue;
+        const float x0 = left + static_cast<float>(i * glyph.width);
+        const float s0 = static_cast<float>(glyphs[i] * glyph.width) / atlasWidth;
+        const float s1 = static_cast<float>((glyphs[i] + 1) * glyph.width) / atlasWidth;
+        quad(x0, bottom, x0 + static_cast<float>(glyph.width), top, s0, s1);
+    }
+    modelView.pop_back();
+    projection.pop_back();
+    state_ = kept;
 }
 
 void Gles2Device::readPixels(int x, int y, int width, int height, int channels, std::uint8_t* pixels) {

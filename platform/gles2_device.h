@@ -93,6 +93,10 @@ class Gles2Device final : public DrawDevice {
     void beginVisibilityTest() override;
     bool endVisibilityTest() override;
 
+    unsigned createBitmapFont(const std::uint8_t* rows, int count, int width, int height) override;
+    void deleteBitmapFont(unsigned font, int count) override;
+    void drawBitmapText(unsigned font, int x, int y, const std::uint8_t* glyphs, int count) override;
+
     void readPixels(int x, int y, int width, int height, int channels, std::uint8_t* pixels) override;
     void finish() override;
 
@@ -188,6 +192,13 @@ class Gles2Device final : public DrawDevice {
     RecordedList* recording_ = nullptr;
     std::unordered_map<std::uint32_t, TextureRecord> textures_;
     std::uint32_t nextTexture_ = 1;
+    // Bitmap fonts: the texture of each font's glyphs side by side, and its glyph size.
+    struct FontRecord {
+        int width = 0;
+        int height = 0;
+        int count = 0;
+    };
+    std::unordered_map<std::uint32_t, FontRecord> fonts_;
     bool testingVisibility_ = false;
     unsigned program_ = 0;
     unsigned streamBuffer_ = 0;

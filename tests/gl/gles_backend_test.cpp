@@ -14,6 +14,7 @@
 #include "draw/draw_device.h"
 #include "draw/mipmap_chain.h"
 #include "platform/offscreen_context.h"
+#include "runtime/text_font.h"
 #include "tests/unit/temp_dir.h"
 #include "tests/unit/tool_runner.h"
 #include "textures/bitmap24.h"
@@ -261,6 +262,59 @@ TEST(GlesBackend, TextureSnapshotComesBackAfterACopyIntoIt) {
     EXPECT_EQ(minifying, TextureFilter::LinearMipmapLinear);
     EXPECT_EQ(magnifying, TextureFilter::Linear);
     device.deleteTextures(1, &name);
+}
+
+// The debugging text as the desktop draws it (within 1 of 255: the blend after it rounds its own way),
+// whatever the scene left enabled, and the scene's state as it was afterwards.
+TEST(GlesBackend, TextIsTheDesktopText) {
+    constexpr int kWidth = 96;
+    constexpr int kHeight = 40;
+    const auto draw = [](ContextApi api) {
+        OffscreenContext context;
+        EXPECT_TRUE(context.create(kWidth, kHeight, api));
+        DrawDevice& device = drawDevice();
+        device.viewport(0, 0, kWidth, kHeight);
+        device.clearColour(0.0f, 0.0f, 1.0f, 1.0f);
+        device.clearColourAndDepth();
+        // What a frame leaves on: none of it may reach the text.
+        device.enable(Capability::Lighting);
+        device.enable(Capability::Blend);
+        device.enable(Capability::DepthTest);
+        device.colour(1.0f, 0.0f, 0.0f, 0.5f);
+        TextFont font;
+        EXPECT_TRUE(font.create());
+        font.print(3.0f, 4.0f, "Ag?~ %d", 17);
+        // Partly outside the viewport on the left and at the bottom.
+        font.print(-5.0f, 33.0f, "\x01xyz");
+        // The state came back: a red half-transparent quad still blends over the blue.
+        device.matrixMode(MatrixStack::Projection);
+        device.loadIdentity();
+        device.matrixMode(MatrixStack::ModelView);
+        device.loadIdentity();
+        device.disable(Capability::Lighting);
+        device.begin(Primitive::Quads);
+        device.vertex(0.5f, 0.5f, 0.0f);
+        device.vertex(1.0f, 0.5f, 0.0f);
+        device.vertex(1.0f, 1.0f, 0.0f);
+        device.vertex(0.5f, 1.0f, 0.0f);
+        device.end();
+        std::vector<std::uint8_t> pixels(kWidth * kHeight * 3);
+        device.readPixels(0, 0, kWidth, kHeight, 3, pixels.data());
+        font.release();
+        return pixels;
+    };
+    const std::vector<std::uint8_t> desktop = draw(ContextApi::DesktopGl);
+    const std::vector<std::uint8_t> gles = draw(ContextApi::Gles2);
+    ASSERT_EQ(desktop.size(), gles.size());
+    // Some text is there: white pixels on the black box.
+    EXPECT_NE(std::count(desktop.begin(), desktop.end(), std::uint8_t{255}), 0);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < desktop.size(); i += 3)
+        differing += (std::abs(desktop[i] - gles[i]) > 1 || std::abs(desktop[i + 1] - gles[i + 1]) > 1 ||
+                      std::abs(desktop[i + 2] - gles[i + 2]) > 1)
+                         ? 1
+                         : 0;
+    EXPECT_EQ(differing, 0u);
 }
 
 } // namespace
