@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -310,7 +311,10 @@ void Gles2Device::clearColourAndDepth() {
     if (recording_ != nullptr && record([this] { clearColourAndDepth(); }))
         return;
     applyFixedState();
-    glClearColor(state_.clearColour[0], state_.clearColour[1], state_.clearColour[2], state_.clearColour[3]);
+    // The canvas's alpha is 1 everywhere, as a desktop canvas without alpha bits reads: a copy into
+    // a texture with alpha then gives it opaque pixels on both back ends.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(state_.clearColour[0], state_.clearColour[1], state_.clearColour[2], 1.0f);
     glClearDepthf(static_cast<float>(state_.clearDepth));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -939,7 +943,7 @@ void Gles2Device::applyFixedState() {
     setCapability(GL_DEPTH_TEST, state_.depthTest);
     glDepthFunc(state_.depthLessOrEqual ? GL_LEQUAL : GL_LESS);
     glDepthMask(state_.depthWrite ? GL_TRUE : GL_FALSE);
-    // The canvas's alpha stays what the clear left, as a canvas without alpha reads.
+    // Drawing leaves the canvas's alpha at the clear's 1.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 }
 
@@ -999,7 +1003,6 @@ void Gles2Device::drawTriangles(unsigned buffer, const float* vertices, int firs
     glUniform1i(uniforms_.alphaTest, state_.alphaTest && state_.alphaGreater ? 1 : 0);
     glUniform1f(uniforms_.alphaReference, state_.alphaReference);
 
-    const float* base = nullptr;
     if (buffer != 0) {
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
     } else {
@@ -1011,9 +1014,13 @@ void Gles2Device::drawTriangles(unsigned buffer, const float* vertices, int firs
     glEnableVertexAttribArray(kPositionAttribute);
     glEnableVertexAttribArray(kNormalAttribute);
     glEnableVertexAttribArray(kTexCoordAttribute);
-    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride, base);
-    glVertexAttribPointer(kNormalAttribute, 3, GL_FLOAT, GL_FALSE, stride, base + 3);
-    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride, base + 6);
+    // Offsets into the bound buffer, which ES takes in the pointer argument.
+    const auto offset = [](std::uintptr_t floats) {
+        return reinterpret_cast<const void*>(floats * sizeof(float));
+    };
+    glVertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride, offset(0));
+    glVertexAttribPointer(kNormalAttribute, 3, GL_FLOAT, GL_FALSE, stride, offset(3));
+    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride, offset(6));
     glDrawArrays(GL_TRIANGLES, first, count);
 }
 
