@@ -115,50 +115,64 @@ Difference compare(const Bitmap24& a, const Bitmap24& b) {
     return result;
 }
 
-struct ShowFrame {
+struct ShowFrames {
     const char* scene;
-    const char* at;
     const char* camera;
+    // Drawn in one run, the frames of a pattern.
+    std::vector<const char*> at;
 };
+
+std::string joined(const std::vector<const char*>& times) {
+    std::string text;
+    for (const char* time : times)
+        text += (text.empty() ? "" : ",") + std::string(time);
+    return text;
+}
 
 TEST(GlesBackend, ShowScenesMatchTheDesktopDrawing) {
     // Each scene of the show, through its cameras, at times where its actors are at work: the
-    // screen of the tori (picture-in-picture), the city's sprites and swarms, the fades.
-    const ShowFrame frames[] = {
-        {"TITLE.LWS", "150", "1"}, {"TITLE.LWS", "700", "2"}, {"TORI.LWS", "200", "1"},
-        {"TORI.LWS", "300", "2"},  {"CITY.LWS", "400", "1"},  {"CITY.LWS", "900", "2"},
-        {"FLAG.LWS", "200", "1"},  {"FLAG.LWS", "700", "2"},  {"RINGS.LWS", "350", "1"},
+    // screen of the tori (picture-in-picture), the city's sprites and swarms, the fades. Several
+    // times of one camera are one run: loading the scene is most of a run's time.
+    const ShowFrames runs[] = {
+        {"TITLE.LWS", "1", {"150", "700"}}, {"TITLE.LWS", "2", {"700"}},
+        {"TORI.LWS", "1", {"200", "450"}},  {"TORI.LWS", "2", {"300"}},
+        {"CITY.LWS", "1", {"400", "900"}},  {"CITY.LWS", "2", {"900"}},
+        {"FLAG.LWS", "1", {"200", "700"}},  {"FLAG.LWS", "2", {"700"}},
+        {"RINGS.LWS", "1", {"350", "600"}},
     };
     test::TempDir scratch;
-    for (const ShowFrame& frame : frames) {
-        SCOPED_TRACE(std::string(frame.scene) + " at " + frame.at + " camera " + frame.camera);
-        const std::string desktop = scratch.file("desktop.png");
-        const std::string gles = scratch.file("gles.png");
+    for (const ShowFrames& run : runs) {
+        const std::string times = joined(run.at);
+        SCOPED_TRACE(std::string(run.scene) + " at " + times + " camera " + run.camera);
         const std::vector<std::string> common{
-            "render",   OSTREL_SHOW_DATAFILE, frame.scene, "--at",   frame.at,
-            "--camera", frame.camera,         "--force",   "--size", "640x480"};
+            "render",   OSTREL_SHOW_DATAFILE, run.scene, "--at",   times,
+            "--camera", run.camera,           "--force", "--size", "640x480"};
         std::vector<std::string> desktopArgs = common;
-        desktopArgs.insert(desktopArgs.end(), {"-o", desktop});
+        desktopArgs.insert(desktopArgs.end(), {"-o", scratch.file("desktop%d.png")});
         std::vector<std::string> glesArgs = common;
-        glesArgs.insert(glesArgs.end(), {"--gles", "-o", gles});
+        glesArgs.insert(glesArgs.end(), {"--gles", "-o", scratch.file("gles%d.png")});
         const test::RunResult first = test::runTool(OSTREL_TOOL_PATH, desktopArgs, scratch);
         ASSERT_EQ(first.exitCode, 0) << first.err;
         const test::RunResult second = test::runTool(OSTREL_TOOL_PATH, glesArgs, scratch);
         ASSERT_EQ(second.exitCode, 0) << second.err;
-        const Bitmap24 a = readPng(desktop);
-        const Bitmap24 b = readPng(gles);
-        ASSERT_EQ(a.width, 640u);
-        ASSERT_EQ(a.height, 480u);
-        ASSERT_EQ(b.width, a.width);
-        ASSERT_EQ(b.height, a.height);
-        const Difference difference = compare(a, b);
-        // A frame that draws nothing would match trivially.
-        EXPECT_GT(difference.drawn, std::size_t{640 * 480 / 20});
-        EXPECT_LE(difference.largest, kMostPerChannel);
-        EXPECT_LE(difference.edgePixels * 10000, kMostEdgePixelsPer10000 * 640 * 480);
-        EXPECT_GE(difference.psnr, kLeastPsnr);
-        std::printf("%s at %s camera %s: largest difference %d, %zu edge pixels, PSNR %.1f dB\n", frame.scene,
-                    frame.at, frame.camera, difference.largest, difference.edgePixels, difference.psnr);
+        for (std::size_t i = 0; i < run.at.size(); ++i) {
+            SCOPED_TRACE(std::string("at ") + run.at[i]);
+            const Bitmap24 a = readPng(scratch.file("desktop" + std::to_string(i) + ".png"));
+            const Bitmap24 b = readPng(scratch.file("gles" + std::to_string(i) + ".png"));
+            ASSERT_EQ(a.width, 640u);
+            ASSERT_EQ(a.height, 480u);
+            ASSERT_EQ(b.width, a.width);
+            ASSERT_EQ(b.height, a.height);
+            const Difference difference = compare(a, b);
+            // A frame that draws nothing would match trivially.
+            EXPECT_GT(difference.drawn, std::size_t{640 * 480 / 20});
+            EXPECT_LE(difference.largest, kMostPerChannel);
+            EXPECT_LE(difference.edgePixels * 10000, kMostEdgePixelsPer10000 * 640 * 480);
+            EXPECT_GE(difference.psnr, kLeastPsnr);
+            std::printf("%s at %s camera %s: largest difference %d, %zu edge pixels, PSNR %.1f dB\n",
+                        run.scene, run.at[i], run.camera, difference.largest, difference.edgePixels,
+                        difference.psnr);
+        }
     }
 }
 
