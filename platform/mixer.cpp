@@ -123,7 +123,15 @@ std::uint32_t Mixer::addSample(std::unique_ptr<SampleBank> sample) {
 bool Mixer::playSample(std::uint32_t sample, int volume) {
     std::lock_guard lock(mutex_);
     const auto found = samples_.find(sample);
-    return found != samples_.end() && found->second->play(volume);
+    if (found == samples_.end() || !found->second->play(volume))
+        return false;
+    ++samplesStarted_;
+    return true;
+}
+
+std::uint64_t Mixer::samplesStarted() const {
+    std::lock_guard lock(mutex_);
+    return samplesStarted_;
 }
 
 bool Mixer::stopSample(std::uint32_t sample) {
@@ -187,11 +195,13 @@ std::size_t Mixer::activeVoices(std::uint32_t sample) const {
     return found == samples_.end() ? 0 : found->second->activeVoices();
 }
 
-bool Mixer::playingPosition(int& order, int& row) const {
+bool Mixer::playingPosition(int& order, int& row, int* pattern) const {
     std::lock_guard lock(mutex_);
     for (const auto& [handle, music] : musics_) {
         if (music->playing()) {
             music->position(order, row);
+            if (pattern != nullptr)
+                *pattern = music->pattern();
             return true;
         }
     }

@@ -49,7 +49,8 @@ class Mixer {
     // mixer does not know (0 included) makes every call below do nothing and report false.
     std::uint32_t addMusic(std::unique_ptr<ModuleVoice> music);
     // The order and row of the first music playing (in the order they were added); false when none is.
-    bool playingPosition(int& order, int& row) const;
+    // With pattern, also the pattern its order plays.
+    bool playingPosition(int& order, int& row, int* pattern = nullptr) const;
     bool playMusic(std::uint32_t music, int order, int row, bool loop);
     std::uint32_t addSample(std::unique_ptr<SampleBank> sample);
     bool playSample(std::uint32_t sample, int volume);
@@ -63,6 +64,9 @@ class Mixer {
     std::size_t sampleCount() const;
     // Voices of the sample sounding now; 0 for an unknown handle.
     std::size_t activeVoices(std::uint32_t sample) const;
+    // How many times a sample was started since the mixer was made: a tool that follows the show
+    // sees when actors fire their sounds.
+    std::uint64_t samplesStarted() const;
 
   private:
     std::uint32_t nextHandle();
@@ -76,6 +80,7 @@ class Mixer {
     double heldSeconds_ = 0.0;
     std::uint64_t heldFrames_ = 0;
     std::uint32_t lastHandle_ = 0;
+    std::uint64_t samplesStarted_ = 0;
     std::map<std::uint32_t, std::unique_ptr<ModuleVoice>> musics_;
     std::map<std::uint32_t, std::unique_ptr<SampleBank>> samples_;
 };

@@ -97,4 +97,8 @@ void ModuleVoice::position(int& order, int& row) const {
     row = module_->get_current_row();
 }
 
+int ModuleVoice::pattern() const {
+    return module_->get_current_pattern();
+}
+
 } // namespace ostrel

@@ -33,8 +33,9 @@ class ModuleVoice {
     void skip(double seconds, std::size_t frames);
     void applySkip();
     bool playing() const { return playing_; }
-    // Where the module stands now: its order and row.
+    // Where the module stands now: its order and row, and the pattern that order plays.
     void position(int& order, int& row) const;
+    int pattern() const;
 
     // Adds frames stereo frames at sampleRate into out (interleaved), scaled by the volume.
     void mixInto(float* out, std::size_t frames, int sampleRate);

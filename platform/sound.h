@@ -46,8 +46,11 @@ class SoundSystem {
     // Forgets every music and sample, the device kept: the preview's jump runs the script's sound
     // afresh, and what the ended run loaded must fall silent with it.
     void removeAll() { mixer_.removeAll(); }
-    // The order and row of the first music playing; false when none is.
-    bool musicPosition(int& order, int& row) const { return mixer_.playingPosition(order, row); }
+    // The order and row of the first music playing (with pattern, the pattern it plays); false when
+    // none is.
+    bool musicPosition(int& order, int& row, int* pattern = nullptr) const {
+        return mixer_.playingPosition(order, row, pattern);
+    }
 
     // Playback. Handles are never 0; 0 means "nothing" and every call accepts it and does nothing.
     // A tracker module from memory (the bytes are copied); 0 when it is rejected.

@@ -112,8 +112,9 @@ int runEntryRoutine(int argc, const char* const* argv) {
     }
     if (options.loopEnd >= 0.0)
         system.setLoop({options.loopStart, options.loopEnd});
+    // The show maker restarts often and has seen the loading screen: --dev skips its fades and tune.
     if (options.from > 0.0)
-        system.startAt(options.from);
+        system.startAt(options.from, !options.dev);
     system.Run(DemoMain, noDoneRoutine);
     system.Done();
     if (!frameTimes().close()) {

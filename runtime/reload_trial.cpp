@@ -7,6 +7,7 @@
 #include "datafile/file_use_record.h"
 #include "datafile/vfs.h"
 #include "lightwave/lws_reader.h"
+#include "platform/module_facts.h"
 #include "scene/music_slots.h"
 #include "scene/point_cache_loader.h"
 #include "scene/scene.h"
@@ -23,7 +24,7 @@ namespace ostrel {
 
 namespace {
 
-enum class FileKind { Script, Scene, Image, Other };
+enum class FileKind { Script, Scene, Image, Module, Other };
 
 std::string_view extensionOf(std::string_view name) {
     const std::size_t dot = name.find_last_of('.');
@@ -44,6 +45,9 @@ FileKind kindOf(std::string_view name) {
         return FileKind::Scene;
     if (isImageFile(name))
         return FileKind::Image;
+    // The tracker formats a show's music comes in; the sound library plays more, by their bytes.
+    if (hasExtension(name, {"it", "xm", "s3m", "mod", "mptm"}))
+        return FileKind::Module;
     return FileKind::Other;
 }
 
@@ -156,6 +160,11 @@ std::string tryChangedFile(const VFS& vfs, const std::string& name, const std::v
                 return why;
         }
         return {};
+    }
+    case FileKind::Module: {
+        // A module the sound library refuses would leave the music silent without a word.
+        ModuleFacts facts;
+        return readModuleFacts(file->bytes(), facts) ? std::string{} : "the module cannot be played";
     }
     case FileKind::Other:
         break;

@@ -2,11 +2,11 @@
 // show: tried with the bytes the VFS now holds for it, before a run of the show depends on them.
 // A scene, object or point cache is tried by loading every scene that opened it as LOAD loads it
 // (which needs the demo thread's OpenGL context: objects reserve display lists); an image by
-// decoding it; a scene that no line of ends in CR LF (it loads empty) is refused outright. Other
-// files (music, samples) are not tried by themselves. Then the script is judged as check judges it
-// (script_check.h), with the scenes as they now load: a save with which the run would end sooner
-// than with the last good version (a command the player stops at, lines read as one, a PLAY of a
-// camera the scene no longer has) is refused, since the end of the run would end the preview.
+// decoding it; a module by reading it as the sound library plays it; a scene that no line of ends in
+// CR LF (it loads empty) is refused outright. Other files (samples) are not tried by themselves. Then the
+// script is judged as check judges it (script_check.h), with the scenes as they now load: a save with which
+// the run would end sooner than with the last good version (a command the player stops at, lines read as one,
+// a PLAY of a camera the scene no longer has) is refused, since the end of the run would end the preview.
 #pragma once
 
 #include "script/script_check.h"

@@ -12,6 +12,7 @@
 #include "runtime/preview_controller.h"
 #include "runtime/text_font.h"
 #include "scene/canvas_layout.h"
+#include "script/script_host.h"
 #include "textures/texture_cache.h"
 
 #include <atomic>
@@ -72,6 +73,10 @@ class System {
     // frames and the frames of a seek count one fixed step each, the loads between them nothing;
     // show frames count the clock's advance.
     double showSeconds() const { return showSeconds_.load(); }
+    // Demo thread: what the frame being presented shows, told by the script's host before each Flip,
+    // for a frame target that records the show's course.
+    void presenting(PresentedFrame shown) { presenting_ = shown; }
+    PresentedFrame presenting() const { return presenting_; }
     // Main thread: starts the demo thread and pumps window events until it has ended.
     int Run(DemoRoutine demoMain, DoneRoutine done);
     void Done();
@@ -98,10 +103,12 @@ class System {
     // time again. The sound is held meanwhile (see SoundSystem::holdForSeek). Frame 0 seeks nowhere.
     void seekTo(std::uint64_t frame, unsigned framesPerSecond, bool showLoading);
     // Before Run: the show starts at seconds of show time, as a capture at its default rate counts
-    // them, after the loading screen (a seek to the capture's frame there).
-    void startAt(double seconds) {
+    // them (a seek to the capture's frame there), after the loading screen; without showLoading the
+    // loading screen's frames pass unseen and unheard at once, as a seek's other frames do, and only
+    // its loads take their time: the show maker's restart.
+    void startAt(double seconds, bool showLoading = true) {
         const std::uint64_t frame = preview_.stepFrameAt(seconds);
-        seekTo(frame, PreviewController::kStepRate, true);
+        seekTo(frame, PreviewController::kStepRate, showLoading);
         if (seeking())
             preview_.startingAt(frame);
     }
@@ -163,6 +170,7 @@ class System {
     std::atomic<bool> endingForSignal_{false};
     std::atomic<double> showSeconds_{0.0};
     bool rerun_ = false; // demo thread: the script runs again after a jump
+    PresentedFrame presenting_ = PresentedFrame::Unchanged;
     PreviewController preview_{config_, window_, sound_, clock_, flags_, font_};
 
     FrameTarget* frameTarget_ = nullptr;

@@ -37,6 +37,7 @@ void SystemScriptHost::flip(PresentedFrame shown) {
     const bool seeking = system_.seeking();
     // A show frame skipped on the way to a later time was never seen.
     const bool drawn = system_.drawing();
+    system_.presenting(shown);
     system_.Flip(shown == PresentedFrame::LoadingScreen);
     if (drawn || shown == PresentedFrame::LoadingScreen)
         frameTimes().frame(system_.GetTime(), shown == PresentedFrame::Show ? slot_ : -1);
@@ -60,6 +61,8 @@ void SystemScriptHost::runningLine(int number, std::string_view text) {
 }
 
 void SystemScriptHost::sleep(std::uint32_t milliseconds) {
+    // A capture's or a seek's wait presents frames of its own: they hold the picture on the canvas.
+    system_.presenting(PresentedFrame::Unchanged);
     system_.Sleep(milliseconds);
 }
 

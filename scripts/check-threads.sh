@@ -44,8 +44,9 @@ echo "ThreadSanitizer: end-to-end runs of the player"
 # The player runs several times slower under ThreadSanitizer, and the end-to-end scripts time it
 # (an end within a second of a signal, a WAIT counted into a PLAY): a run that misses a time bound
 # on a busy machine gets two more tries. Reports are collected from every try.
-# The cluster tests (label cluster) capture as the segments test does, through a batch system.
-ctest --test-dir build-tsan --output-on-failure -L e2e -LE cluster --repeat until-pass:3 || failed=1
+# The cluster tests (label cluster) capture as the segments test does, through a batch system. Those
+# that time the player run alone whatever -j says (RUN_SERIAL).
+ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L e2e -LE cluster --repeat until-pass:3 || failed=1
 
 if compgen -G "$reports/tsan*" >/dev/null; then
     cat "$reports"/tsan*

@@ -3,7 +3,8 @@
 # the normal build (warnings are errors), the Debian package made from that build and installed,
 # played and removed, a short run of every fuzz target, the unit and gl suites again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the threaded suites and end-to-end runs under
-# ThreadSanitizer. Prints the seconds each step took at the end, passed or not.
+# ThreadSanitizer (both sanitizer trees compile in the background, at idle priority, while the
+# normal tree's tests run). Prints the seconds each step took at the end, passed or not.
 #
 #   bash scripts/test.sh            everything (installs missing Debian packages; the package test
 #                                   needs root or sudo)
@@ -47,8 +48,46 @@ report() {
     printf '%s\n' "${split[@]}"
     printf '%6d s  in all\n' "$SECONDS"
     ((status == 0)) || echo "FAILED in: $failed"
+    stop_background
 }
 trap report EXIT
+
+# Work that needs no exclusive machine runs beside the end-to-end runs, at the idle scheduling
+# priority: it takes only the CPU time the tests leave unused (they wait on real time a good part of
+# theirs) and never a core from a test that wants it, so the timed runs keep the machine as before.
+# Only builds go there: a test starved of CPU for seconds might miss a bound it sets itself.
+# One such job at a time: in_background NAME WHAT COMMAND...; its output goes to build-logs/NAME.log,
+# and its end is shown if it fails.
+background_pid=
+background_name=
+background_what=
+in_background() {
+    background_name=$1
+    background_what=$2
+    shift 2
+    mkdir -p build-logs
+    background_start=$SECONDS
+    # A session of its own, so that a stop takes ninja, ctest and their children with it.
+    setsid chrt --idle 0 "$@" >"build-logs/$background_name.log" 2>&1 &
+    background_pid=$!
+}
+finish_background() {
+    local status=0
+    wait "$background_pid" || status=$?
+    background_pid=
+    split+=("$(printf '%6d s  (%s, in the background from its start to its end)' \
+        $((SECONDS - background_start)) "$background_what")")
+    if ((status != 0)); then
+        tail -n 80 "build-logs/$background_name.log"
+        echo "FAILED: $background_what; the whole log is build-logs/$background_name.log"
+        return 1
+    fi
+}
+stop_background() {
+    [[ -n "$background_pid" ]] || return 0
+    kill -TERM -- -"$background_pid" 2>/dev/null || true
+    wait "$background_pid" 2>/dev/null || true
+}
 
 step "Debian packages"
 if [[ "$quick" == yes ]]; then
@@ -70,6 +109,13 @@ if [[ "$quick" == yes ]]; then
     exit 0
 fi
 
+in_background sanitizer-trees "sanitizer trees built" bash -c '
+    set -e
+    cmake --preset sanitize -DOSTREL_WERROR=ON >/dev/null
+    cmake --build --preset sanitize -j "$1"
+    cmake --preset thread-sanitize -DOSTREL_WERROR=ON >/dev/null
+    cmake --build --preset thread-sanitize -j "$1"' _ "$jobs"
+
 step "tests: unit, gl, e2e"
 ctest --preset normal -j "$jobs"
 
@@ -79,9 +125,8 @@ sudo_cmd=()
 [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
 "${sudo_cmd[@]}" bash tests/package/package.sh --deb "$deb"
 
-step "build: AddressSanitizer, UBSan, fuzz targets"
-cmake --preset sanitize -DOSTREL_WERROR=ON >/dev/null
-cmake --build --preset sanitize -j "$jobs"
+step "build: sanitizer trees, what is left of it after the tests"
+finish_background
 
 step "fuzz: every target $fuzz_seconds s"
 source fuzz/max_len.sh
@@ -109,10 +154,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --test-dir build-san --output
 # The OpenGL driver keeps state in a module it unloads at exit, where no suppression can name it:
 # leaks are checked in the unit suites only.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir build-san --output-on-failure -j "$jobs" -L gl
-
-step "build: ThreadSanitizer"
-cmake --preset thread-sanitize -DOSTREL_WERROR=ON >/dev/null
-cmake --build --preset thread-sanitize -j "$jobs"
 
 step "tests: threaded suites and e2e under ThreadSanitizer"
 bash scripts/check-threads.sh

@@ -88,7 +88,42 @@ BitmapPtr toTwentyFourBits(BitmapPtr bitmap) {
     return BitmapPtr(FreeImage_ConvertTo24Bits(bitmap.get()));
 }
 
+const char* typeName(FREE_IMAGE_FORMAT type) {
+    switch (type) {
+    case FIF_BMP:
+        return "BMP";
+    case FIF_JPEG:
+        return "JPEG";
+    case FIF_PCX:
+        return "PCX";
+    default:
+        return "PNG";
+    }
+}
+
 } // namespace
+
+bool readImageFacts(std::span<const std::uint8_t> file, ImageFacts& facts) {
+    FreeImageIO io{readBytes, writeNothing, seekTo, tellPosition};
+    MemoryReader memory(file);
+    const FREE_IMAGE_FORMAT type = loadableTypeOf(io, memory);
+    if (type == FIF_UNKNOWN)
+        return false;
+    facts = ImageFacts{};
+    facts.type = typeName(type);
+    // Rows the data cannot hold keep even the header reader busy; such a file is named, not sized.
+    if (type == FIF_PCX && !pcxRowsFitTheData(file))
+        return true;
+    memory.seek(0, SEEK_SET);
+    BitmapPtr header(FreeImage_LoadFromHandle(type, &io, &memory, FIF_LOAD_NOPIXELS));
+    if (!header)
+        return false;
+    facts.width = FreeImage_GetWidth(header.get());
+    facts.height = FreeImage_GetHeight(header.get());
+    facts.bitsPerPixel = FreeImage_GetBPP(header.get());
+    facts.acceptable = isAcceptableSize(facts.width, facts.height);
+    return true;
+}
 
 bool decodeImage(std::span<const std::uint8_t> file, Bitmap24& out) {
     FreeImageIO io{readBytes, writeNothing, seekTo, tellPosition};

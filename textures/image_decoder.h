@@ -16,4 +16,16 @@ inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 26;
 
 bool decodeImage(std::span<const std::uint8_t> file, Bitmap24& out);
 
+// What the header of a picture the decoder knows says, without decoding its pixels.
+struct ImageFacts {
+    const char* type = ""; // "BMP", "JPEG", "PCX" or "PNG"
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t bitsPerPixel = 0; // as stored, before the decoder turns it into 24 bits
+    // Within kMaxImageSide and kMaxImagePixels, so that decodeImage takes it.
+    bool acceptable = false;
+};
+// False when the bytes are none of the four types or their header cannot be read.
+bool readImageFacts(std::span<const std::uint8_t> file, ImageFacts& facts);
+
 } // namespace ostrel

@@ -14,12 +14,18 @@ bool Texture::Load(const VfsFile& file) {
     return decode(file) && upload();
 }
 
-bool Texture::decode(const VfsFile& file) {
+std::unique_ptr<Bitmap24> Texture::decodeBitmap(const VfsFile& file) {
     // A file whose bytes failed to load may claim a size its data does not have.
     const std::span<const std::uint8_t> bytes(file.data.data(),
                                               std::min<std::size_t>(file.size, file.data.size()));
     auto decoded = std::unique_ptr<Bitmap24>(new (std::nothrow) Bitmap24);
-    if (!decoded || !decodeImage(bytes, *decoded)) {
+    if (!decoded || !decodeImage(bytes, *decoded))
+        return nullptr;
+    return decoded;
+}
+
+bool Texture::adopt(std::unique_ptr<Bitmap24> decoded, const VfsFile& file) {
+    if (!decoded) {
         OSTREL_LOG(DebugLog::kError, "TEXLDR(Load) - Error loading texture \"%s\"!", file.name.c_str());
         return false;
     }

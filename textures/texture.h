@@ -20,7 +20,12 @@ class Texture {
     // file is not a BMP, JPEG, PCX or PNG picture the decoder can read; then nothing is uploaded.
     bool Load(const VfsFile& file);
     // The decoding half of Load: sets width, height and the bitmap; needs no OpenGL context.
-    bool decode(const VfsFile& file);
+    bool decode(const VfsFile& file) { return adopt(decodeBitmap(file), file); }
+    // decode in two halves, so that many files can be decoded at once: the picture alone (null when
+    // the decoder cannot read it), on any thread, and taking it (with the diagnostic for a null one)
+    // on the thread that owns the texture.
+    static std::unique_ptr<Bitmap24> decodeBitmap(const VfsFile& file);
+    bool adopt(std::unique_ptr<Bitmap24> decoded, const VfsFile& file);
     // Uploads the bitmap to glName with a full mip-map chain; false when there is no bitmap.
     bool upload() const;
 

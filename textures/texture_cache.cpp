@@ -3,6 +3,7 @@
 #include "base/debug_log.h"
 #include "datafile/ascii_case.h"
 #include "datafile/vfs.h"
+#include "datafile/work_pool.h"
 #include "textures/image_combine.h"
 #include "textures/mipmap_upload.h"
 
@@ -101,18 +102,36 @@ bool TextureCache::Load(VFS& vfs) {
     if (!nameNewTextures())
         return true;
 
-    for (std::size_t i = firstNew; i < textures_.size(); ++i) {
-        Texture& texture = *textures_[i];
-        const VfsFile* file = vfs.Find(*texture.fileName);
-        if (file == nullptr) {
+    // Decoding is most of the pass and needs no context: the pictures are decoded on background
+    // threads, biggest first, while this thread uploads each in turn as soon as it is ready. The
+    // diagnostics stay on this thread, in the order of the textures.
+    const std::size_t fresh = textures_.size() - firstNew;
+    std::vector<const VfsFile*> files(fresh, nullptr);
+    std::vector<std::uint64_t> costs(fresh, 0);
+    std::vector<std::unique_ptr<Bitmap24>> decoded(fresh);
+    for (std::size_t i = 0; i < fresh; ++i) {
+        files[i] = vfs.Find(*textures_[firstNew + i]->fileName);
+        costs[i] = files[i] != nullptr ? files[i]->size : 0;
+    }
+    const unsigned workers = decodeWorkers_ == 0 ? coreCount() : decodeWorkers_;
+    BackgroundJobs jobs(costs, workers > 1 ? workers : 0, [&files, &decoded](std::size_t i) {
+        if (files[i] != nullptr)
+            decoded[i] = Texture::decodeBitmap(*files[i]);
+    });
+    for (std::size_t i = 0; i < fresh; ++i) {
+        Texture& texture = *textures_[firstNew + i];
+        if (files[i] == nullptr) {
             OSTREL_LOG(
                 DebugLog::kError,
                 "TEXCACHE(Load) - Texture \"%s\" not found in current path/datafile, trying to continue...",
                 texture.fileName->c_str());
             continue;
         }
-        texture.Load(*file);
+        jobs.await(i);
+        if (texture.adopt(std::move(decoded[i]), *files[i]))
+            texture.upload();
     }
+    jobs.finish();
     for (TextureUser* user : users_)
         user->combineSurfaces();
     for (const auto& texture : textures_)

@@ -35,6 +35,9 @@ class TextureCache {
     // them, uploads the new ones and has the users combine their colour-plus-alpha pairs. Needs the
     // OpenGL context; always true.
     bool Load(VFS& vfs);
+    // Threads that decode a Load pass's images while the calling thread uploads them in order; 0
+    // (the default) is one per core, 1 decodes each on the calling thread just before its upload.
+    void setDecodeWorkers(unsigned workers) { decodeWorkers_ = workers; }
     // Deletes every texture and GL name and forgets all requests and users.
     void release();
     // Between two runs of the script, whose second keeps the textures of the first: every texture
@@ -60,6 +63,7 @@ class TextureCache {
     std::vector<TextureUser*> users_;
     std::vector<std::unique_ptr<Texture>> textures_;
     std::vector<std::uint32_t> glNames_;
+    unsigned decodeWorkers_ = 0;
 };
 
 // A surface's colour texture takes the alpha texture's image as its alpha and is uploaded again; both

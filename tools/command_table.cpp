@@ -83,6 +83,18 @@ constexpr OptionSyntax kJoinOptions[] = {
     {.name = "-o", .kind = ValueKind::Text, .value = "OUT", .help = "a folder, or a file ending in .mp4 (never replaced)", .required = true},
 };
 
+constexpr OptionSyntax kSheetOptions[] = {
+    {.name = "-o", .kind = ValueKind::Text, .value = "OUT.png", .help = "the PNG file to write", .required = true},
+    {.name = "--every", .kind = ValueKind::ShowSeconds, .value = "S", .help = "a tile every S seconds of show time from its start", .min = 0, .max = kMaxCaptureSeconds, .aboveMin = true},
+    {.name = "--count", .kind = ValueKind::Whole, .value = "N", .help = "N tiles spread evenly over the show", .fallback = "12", .min = 1, .max = 600},
+    {.name = "--force", .help = "replace OUT.png if it is already there"},
+};
+
+constexpr OptionSyntax kTimelineOptions[] = {
+    {.name = "-o", .kind = ValueKind::Text, .value = "OUT", .help = "the picture to write: SVG when it ends in .svg, else PNG", .required = true},
+    {.name = "--force", .help = "replace OUT if it is already there"},
+};
+
 // clang-format on
 
 constexpr Command kCommands[] = {
@@ -95,6 +107,19 @@ constexpr Command kCommands[] = {
     {{"list", "FILE", 1, 1, {}, "list the members of a datafile"}, runList},
     {{"extract", "FILE DIR", 2, 2, kForceOnly, "write every member of a datafile into DIR"}, runExtract},
     {{"verify", "FILE", 1, 1, {}, "check every member's checksum and decompression"}, runVerify},
+    {{"info",
+      "PATH [MEMBER]",
+      1,
+      2,
+      {},
+      "describe a file as the engine's readers see it: member MEMBER of datafile or show folder PATH,\n"
+      "      or without MEMBER the file PATH on disk (a scene with the files of its folder); an object:\n"
+      "      each layer's points, polygons, bounds and pivot, each surface's images and projection; a\n"
+      "      scene: its frame range, every item with its parent and pivot, cameras and lights; a module:\n"
+      "      title, format, speed, tempo, channels, length, and for each order its pattern, rows and\n"
+      "      start time played from the song's start (seconds = 33 ms units = frames at 30 a second);\n"
+      "      an image: type, size and bits per pixel; exit 1 when the engine cannot use the file"},
+     runInfo},
     {{"fix", "IN...", 1, kAnyCount, kFixOptions,
       "write engine-ready copies of LightWave content (files, or every file under a folder) into DIR,\n"
       "      each under its own name: LWO2 objects get their polygons of more than three corners\n"
@@ -163,6 +188,22 @@ constexpr Command kCommands[] = {
       "      show's length is found first, without drawing, up to a day), with what join needs beside\n"
       "      it; a segment that the show ends inside of fails (exit 1) and writes nothing"},
      runCapture},
+    {{"sheet", "FILE|DIR", 1, 1, kSheetOptions,
+      "run the show as capture does at 30 frames a second and write a contact sheet of its frames:\n"
+      "      N tiles from the middles of N equal stretches of the show (--count; its length is found\n"
+      "      first) or one every S seconds from its start (--every), six to a row in show order, each\n"
+      "      labelled with its show time and the scene it shows ('loading' for the loading screen,\n"
+      "      'wait' for a picture a WAIT holds); prints 'tile K: LABEL' per tile; frames between the\n"
+      "      tiles are not drawn"},
+     runSheet},
+    {{"timeline", "FILE|DIR", 1, 1, kTimelineOptions,
+      "run the show as capture does at 30 frames a second, without drawing, and draw it on one\n"
+      "      time axis: the script's row holds the loading screen, each PLAY window with its scene, each\n"
+      "      WAIT and the gaps before windows; the music's row each order with its pattern, from the\n"
+      "      order's first frame to its last; under it a mark where an actor's trigger key started a\n"
+      "      sample; prints one line per span: 'FROM TO KIND line N' (seconds of show time; a PLAY\n"
+      "      window adds 'slot S SCENE'), 'FROM TO order O pattern P' and 'AT sample slot S SCENE'"},
+     runTimeline},
     {{"join", "SEG...", 1, kAnyCount, kJoinOptions,
       "check that capture segments made with --segment belong together (one show, size, rate and N,\n"
       "      each K once) and write them as one capture: folder segments as a folder, MP4 segments as\n"

@@ -38,6 +38,9 @@ int runFix(const ParsedArgs& args);       // tool_fix.cpp
 int runCapture(const ParsedArgs& args);   // tool_capture.cpp
 int runNew(const ParsedArgs& args);       // tool_new.cpp
 int runJoin(const ParsedArgs& args);      // tool_join.cpp
+int runInfo(const ParsedArgs& args);      // tool_info.cpp
+int runSheet(const ParsedArgs& args);     // tool_sheet.cpp
+int runTimeline(const ParsedArgs& args);  // tool_timeline.cpp
 
 // One line "ostrel-tool: message" on standard error.
 void printError(std::string_view message);

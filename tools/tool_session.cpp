@@ -42,8 +42,11 @@ bool mountContent(const std::string& path, VFS& vfs) {
 }
 
 bool SceneSession::open(const std::string& content, ContextApi api) {
-    return mountContent(content, vfs) &&
-           createContext(context, parts.services.canvas.width, parts.services.canvas.height, api);
+    return mountContent(content, vfs) && openContext(api);
+}
+
+bool SceneSession::openContext(ContextApi api) {
+    return createContext(context, parts.services.canvas.width, parts.services.canvas.height, api);
 }
 
 bool SceneSession::startSilentSound() {

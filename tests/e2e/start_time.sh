@@ -49,3 +49,13 @@ done
 press Escape
 wait_player 10
 echo "ok: keys pressed on the way to --from 18 counted from 18"
+
+# The show maker's restart: with --dev the way to the start time passes the loading screen's fades
+# unseen, so nothing but black comes before the red at 11 s (without --dev the loading picture fades
+# in and out first).
+start_player --windowed --dev --from 11
+window=$(player_window) || fail "no player window appeared"
+wait_for_picture "$window" "$red_left" 20 "$black"
+press Escape
+wait_player 10
+echo "ok: --dev --from 11 showed nothing of the loading screen before the red"

@@ -14,6 +14,7 @@
 #include "textures/image_writer.h"
 
 #include "tests/unit/plate_object.h"
+#include "tests/unit/sound_fixtures.h"
 #include "tests/unit/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,7 @@ struct ShowReloadTest : ::testing::Test {
         dir.write("scene_red.lws", sceneOf("red.lwo"));
         dir.write("tex.png", png(0));
         dir.write("later.png", png(0)); // opened by nothing yet
+        dir.write("tune.mod", test::writeMod(test::testSong(16)));
         dir.write("SCRIPT.TSS", text(kScript));
         ASSERT_TRUE(vfs.Mount(SourceKind::Directory, dir.path().string()));
         std::string problem;
@@ -108,6 +110,7 @@ struct ShowReloadTest : ::testing::Test {
         }
         scene.destroy();
         vfs.Find("tex.png");
+        vfs.Find("tune.mod");
         vfs.Find("SCRIPT.TSS");
     }
     void TearDown() override { parts.textureCache.release(); }
@@ -163,6 +166,8 @@ TEST_F(ShowReloadTest, ABrokenSaveKeepsTheLastGoodBytesUntilAGoodOneComes) {
         {"the scene fixed", "scene_red.lws", sceneOf("red.lwo"), nullptr},
         {"an image that is no image", "tex.png", text("garbage"), "the image cannot be decoded"},
         {"the image redrawn", "tex.png", png(200), nullptr},
+        {"a module that is no module", "tune.mod", text("garbage"), "the module cannot be played"},
+        {"the module rewritten", "tune.mod", test::writeMod(test::testSong(32)), nullptr},
         // Saves with which the run of the script would end, and with it the preview.
         {"a scene saved with LF line ends", "scene_red.lws", withoutCr(sceneOf("red.lwo")),
          "no line ends in CR LF: the reader sees no line and loads an empty scene"},
