@@ -55,6 +55,7 @@ constexpr OptionSyntax kRenderOptions[] = {
     {.name = "--size", .kind = ValueKind::Size, .value = "WxH", .help = "the canvas in pixels", .fallback = kDefaultSize},
     {.name = "-o", .kind = ValueKind::Text, .value = "OUT.png", .help = "the PNG file, or a pattern for several times", .required = true},
     {.name = "--force", .help = "replace files that are already there"},
+    {.name = "--gles", .help = "draw through the OpenGL ES 2 back end (the web build's drawing)"},
 };
 
 constexpr OptionSyntax kMixOptions[] = {

@@ -6,7 +6,7 @@
 #include "tools/capture/capture_writer.h"
 #include "tools/toolkit/pixel_readback.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ void CaptureTarget::present() {
     }
     // The renderer works behind the engine's calls: waiting for it here keeps its time apart from
     // the read-back's.
-    glFinish();
+    drawDevice().finish();
     const Clock::time_point drawn = Clock::now();
     if (lastHandOff_ != Clock::time_point{})
         times_.drawing += drawn - lastHandOff_;

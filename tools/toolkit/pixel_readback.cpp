@@ -1,6 +1,6 @@
 #include "tools/toolkit/pixel_readback.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,8 +11,7 @@ void readPixelsBottomUp(int x, int y, int width, int height, int channels,
                         std::vector<std::uint8_t>& pixels) {
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(channels) *
                   static_cast<std::size_t>(height));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, width, height, channels == 4 ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    drawDevice().readPixels(x, y, width, height, channels, pixels.data());
 }
 
 void readPixelsTopDown(int x, int y, int width, int height, int channels, std::vector<std::uint8_t>& pixels,

@@ -15,9 +15,11 @@ namespace {
 
 // A context of width x height, made current, in the state the player's display set-up leaves before
 // the script runs; false after printing why.
-bool createContext(OffscreenContext& context, std::int32_t width, std::int32_t height) {
-    if (!context.create(width, height)) {
-        printError("cannot create an offscreen OpenGL context");
+bool createContext(OffscreenContext& context, std::int32_t width, std::int32_t height,
+                   ContextApi api = ContextApi::DesktopGl) {
+    if (!context.create(width, height, api)) {
+        printError(api == ContextApi::Gles2 ? "cannot create an offscreen OpenGL ES 2 context"
+                                            : "cannot create an offscreen OpenGL context");
         return false;
     }
     applyDefaultGLState();
@@ -37,12 +39,12 @@ bool mountContent(const std::string& path, VFS& vfs) {
     return true;
 }
 
-bool SceneSession::open(const std::string& content) {
-    return mountContent(content, vfs) && openContext();
+bool SceneSession::open(const std::string& content, ContextApi api) {
+    return mountContent(content, vfs) && openContext(api);
 }
 
-bool SceneSession::openContext() {
-    return createContext(context, parts.services.canvas.width, parts.services.canvas.height);
+bool SceneSession::openContext(ContextApi api) {
+    return createContext(context, parts.services.canvas.width, parts.services.canvas.height, api);
 }
 
 bool SceneSession::startSilentSound() {

@@ -26,9 +26,9 @@ bool mountContent(const std::string& path, VFS& vfs);
 class SceneSession {
   public:
     // Mounts content and makes a context of the services' canvas current; false after printing why.
-    bool open(const std::string& content);
+    bool open(const std::string& content, ContextApi api = ContextApi::DesktopGl);
     // Only the context, for a caller that mounted vfs itself; false after printing why.
-    bool openContext();
+    bool openContext(ContextApi api = ContextApi::DesktopGl);
     // Starts the services' sound with no device, for actors that must be heard; false after printing why.
     bool startSilentSound();
     ~SceneSession();
