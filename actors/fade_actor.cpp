@@ -3,7 +3,7 @@
 #include "scene/lws_scanner.h"
 #include "scene/object.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 namespace ostrel {
 
@@ -29,33 +29,33 @@ void FadeActor::Render(Object& item, float) {
     const float opacity = item.position.x;
     if (opacity == 0.0f)
         return;
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawDevice().disable(Capability::Texture2D);
+    drawDevice().disable(Capability::Lighting);
+    drawDevice().enable(Capability::Blend);
+    drawDevice().blendSourceAlpha();
     // A quad of two units under identity matrices fills the viewport, whatever the camera.
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glScalef(2.0f, 2.0f, 1.0f);
-    const GLfloat colour[4] = {static_cast<float>(red) / 255.0f, static_cast<float>(green) / 255.0f,
-                               static_cast<float>(blue) / 255.0f, opacity};
-    glColor4fv(colour);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glBegin(GL_QUADS);
-    glVertex3f(-0.5f, 0.5f, 0.0f);
-    glVertex3f(-0.5f, -0.5f, 0.0f);
-    glVertex3f(0.5f, -0.5f, 0.0f);
-    glVertex3f(0.5f, 0.5f, 0.0f);
-    glEnd();
+    drawDevice().matrixMode(MatrixStack::Projection);
+    drawDevice().pushMatrix();
+    drawDevice().loadIdentity();
+    drawDevice().matrixMode(MatrixStack::ModelView);
+    drawDevice().loadIdentity();
+    drawDevice().scale(2.0f, 2.0f, 1.0f);
+    const float colour[4] = {static_cast<float>(red) / 255.0f, static_cast<float>(green) / 255.0f,
+                             static_cast<float>(blue) / 255.0f, opacity};
+    drawDevice().colour(colour);
+    drawDevice().material(colour);
+    drawDevice().enable(Capability::CullFace);
+    drawDevice().cullBackFaces();
+    drawDevice().begin(Primitive::Quads);
+    drawDevice().vertex(-0.5f, 0.5f, 0.0f);
+    drawDevice().vertex(-0.5f, -0.5f, 0.0f);
+    drawDevice().vertex(0.5f, -0.5f, 0.0f);
+    drawDevice().vertex(0.5f, 0.5f, 0.0f);
+    drawDevice().end();
     // Blending, culling and the scaled modelview stay: every frame sets up what it draws with.
-    glEnable(GL_LIGHTING);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
+    drawDevice().enable(Capability::Lighting);
+    drawDevice().matrixMode(MatrixStack::Projection);
+    drawDevice().popMatrix();
 }
 
 } // namespace ostrel

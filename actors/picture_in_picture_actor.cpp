@@ -7,7 +7,7 @@
 #include "scene/surface_state.h"
 #include "textures/texture.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,18 +112,18 @@ void PictureInPictureActor::draw(Camera& picture, float time, bool unseen) {
     const Camera* main = scene.currentCamera;
     // A frame skipped on the way to a later time has not cleared the canvas, and the picture must
     // not depend on what is there.
-    glScissor(0, kPictureRow, size_, size_);
-    glEnable(GL_SCISSOR_TEST);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, kPictureRow, size_, size_);
+    drawDevice().scissor(0, kPictureRow, size_, size_);
+    drawDevice().enable(Capability::ScissorTest);
+    drawDevice().clearColourAndDepth();
+    drawDevice().disable(Capability::ScissorTest);
+    drawDevice().viewport(0, kPictureRow, size_, size_);
     scene.renderWithCamera(time, picture);
     copyIntoTexture(unseen);
     // The main camera's drawing area again: the centred band of the letterbox, or the whole canvas.
     const double height = scene.services->canvas.height;
-    glViewport(0, static_cast<GLint>(std::trunc((height - main->viewportHeight) * 0.5)),
-               static_cast<GLsizei>(main->viewportWidth), static_cast<GLsizei>(main->viewportHeight));
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawDevice().viewport(0, static_cast<int>(std::trunc((height - main->viewportHeight) * 0.5)),
+                          static_cast<int>(main->viewportWidth), static_cast<int>(main->viewportHeight));
+    drawDevice().clearColourAndDepth();
 }
 
 void PictureInPictureActor::copyIntoTexture(bool unseen) {
@@ -136,22 +136,20 @@ void PictureInPictureActor::copyIntoTexture(bool unseen) {
     // The show's next run (a jump, a loop's pass) starts from the image as loaded.
     if (!unseen)
         layer->texture->keepBeforeDrawing();
-    glBindTexture(GL_TEXTURE_2D, layer->texture->glName);
+    drawDevice().bindTexture(layer->texture->glName);
     // Only level 0 gets the picture: the mip-map levels below it keep the loaded image, so they
     // must never be sampled again.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    drawDevice().textureFilters(TextureFilter::Linear, TextureFilter::Linear);
     // The copy cannot grow the texture: it is held to level 0 as uploaded (scaled to powers of two)
     // and to the canvas above the square's first row.
-    GLint textureWidth = 0;
-    GLint textureHeight = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
+    int textureWidth = 0;
+    int textureHeight = 0;
+    drawDevice().textureSize(textureWidth, textureHeight);
     const CanvasLayout& canvas = scene_->services->canvas;
-    const GLsizei width = std::min({size_, textureWidth, canvas.width});
-    const GLsizei height = std::min({size_, textureHeight, canvas.height - kPictureRow});
+    const int width = std::min({size_, textureWidth, canvas.width});
+    const int height = std::min({size_, textureHeight, canvas.height - kPictureRow});
     if (width > 0 && height > 0)
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, kPictureRow, width, height);
+        drawDevice().copyToTexture(0, kPictureRow, width, height);
 }
 
 } // namespace ostrel

@@ -3,9 +3,9 @@
 #include "base/debug_log.h"
 #include "base/notes.h"
 #include "datafile/vfs.h"
-#include "platform/sound.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
+#include "sound/sound.h"
 
 #include <algorithm>
 #include <cmath>

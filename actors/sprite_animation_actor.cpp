@@ -7,7 +7,7 @@
 #include "textures/texture.h"
 #include "textures/texture_cache.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 #include <cmath>
 #include <cstdio>
@@ -108,32 +108,32 @@ void SpriteAnimationActor::drawFrame(const Object& item, const Frame& frame) con
     // A frame whose images never reached the texture cache has no texture to show.
     if (frame.surface == nullptr || !frame.surface->layers[0] || frame.surface->layers[0]->texture == nullptr)
         return;
-    glDisable(GL_LIGHTING);
+    drawDevice().disable(Capability::Lighting);
     // The projection holds the camera, so an identity modelview places the square in world space:
     // in the x-y plane at the null's own position (parents do not move it), not turned to the camera.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(item.position.x, item.position.y, -item.position.z);
-    glScalef(size_, size_, size_);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, frame.surface->layers[0]->texture->glName);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.0f);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-0.5f, 0.5f, 0.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-0.5f, -0.5f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(0.5f, -0.5f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(0.5f, 0.5f, 0.0f);
-    glEnd();
+    drawDevice().matrixMode(MatrixStack::ModelView);
+    drawDevice().loadIdentity();
+    drawDevice().translate(item.position.x, item.position.y, -item.position.z);
+    drawDevice().scale(size_, size_, size_);
+    drawDevice().enable(Capability::Texture2D);
+    drawDevice().bindTexture(frame.surface->layers[0]->texture->glName);
+    drawDevice().enable(Capability::Blend);
+    drawDevice().blendSourceAlpha();
+    drawDevice().enable(Capability::AlphaTest);
+    drawDevice().alphaGreater(0.0f);
+    drawDevice().colour(1.0f, 1.0f, 1.0f, 1.0f);
+    drawDevice().begin(Primitive::Quads);
+    drawDevice().texCoord(0.0f, 0.0f);
+    drawDevice().vertex(-0.5f, 0.5f, 0.0f);
+    drawDevice().texCoord(0.0f, 1.0f);
+    drawDevice().vertex(-0.5f, -0.5f, 0.0f);
+    drawDevice().texCoord(1.0f, 1.0f);
+    drawDevice().vertex(0.5f, -0.5f, 0.0f);
+    drawDevice().texCoord(1.0f, 0.0f);
+    drawDevice().vertex(0.5f, 0.5f, 0.0f);
+    drawDevice().end();
     // Texturing, blending and the alpha test stay: every frame sets up what it draws with.
-    glEnable(GL_LIGHTING);
+    drawDevice().enable(Capability::Lighting);
 }
 
 void SpriteAnimationActor::Delete() {

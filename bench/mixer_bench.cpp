@@ -8,8 +8,8 @@
 #include "bench/show_bench_support.h"
 #include "datafile/vfs.h"
 #include "platform/message_box.h"
-#include "platform/mixer.h"
-#include "platform/sound.h"
+#include "sound/mixer.h"
+#include "sound/sound.h"
 
 #include <libopenmpt/libopenmpt.hpp>
 

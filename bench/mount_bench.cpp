@@ -82,7 +82,7 @@ void BM_MountImage(benchmark::State& state) {
         vfs.setMountWorkers(static_cast<unsigned>(state.range(0)));
         state.ResumeTiming();
         // The mount extracts in the background; done means every member is out.
-        const bool mounted = vfs.MountImage(std::move(image));
+        const bool mounted = static_cast<bool>(vfs.MountImage(std::move(image)));
         vfs.finishMount();
         if (!mounted || vfs.fileCount() != kMembers || !vfs.file(kMembers - 1).loaded)
             state.SkipWithError("mount failed");

@@ -14,12 +14,12 @@
 #include "lightwave/lws_reader.h"
 #include "platform/message_box.h"
 #include "platform/offscreen_context.h"
-#include "platform/sound.h"
 #include "runtime/display.h"
 #include "runtime/engine_config.h"
 #include "scene/light.h"
 #include "scene/scene.h"
 #include "scene/scene_service_parts.h"
+#include "sound/sound.h"
 
 #include <GL/gl.h>
 

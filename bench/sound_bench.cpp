@@ -2,7 +2,7 @@
 // thread. Renders 60 s of a looping 16-channel module plus 8 sample voices offline, in the
 // device's 1024-frame periods at 44100 Hz; audio_s_per_cpu_s is the real-time factor (target:
 // at least 100).
-#include "platform/sound.h"
+#include "sound/sound.h"
 #include "tests/unit/sound_fixtures.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,6 @@
 #include "datafile/file_use_record.h"
 #include "datafile/tpf_directory.h"
 #include "datafile/work_pool.h"
-#include "platform/message_box.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,11 +13,22 @@ namespace ostrel {
 
 namespace {
 
-constexpr std::string_view kCaption = "ROVIZ exception";
 constexpr std::string_view kSourceMissing = "Data not present error, maybe error in file.";
 constexpr std::string_view kIntegrityFailed = "Data integrity error or file(s) not present";
 
 } // namespace
+
+std::string_view mountProblemText(MountProblem problem) {
+    switch (problem) {
+    case MountProblem::SourceMissing:
+        return kSourceMissing;
+    case MountProblem::IntegrityFailed:
+        return kIntegrityFailed;
+    case MountProblem::None:
+        break;
+    }
+    return {};
+}
 
 VFS::VFS() = default;
 
@@ -26,7 +36,7 @@ VFS::~VFS() {
     Close();
 }
 
-bool VFS::Mount(SourceKind kind, const std::string& path, const std::vector<std::string>* names) {
+MountResult VFS::Mount(SourceKind kind, const std::string& path, const std::vector<std::string>* names) {
     Close();
     kind_ = kind;
     if (kind == SourceKind::Directory) {
@@ -35,21 +45,20 @@ bool VFS::Mount(SourceKind kind, const std::string& path, const std::vector<std:
         return mountDirectory(names);
     }
     if (!readFileBytes(path, image_)) {
-        showMessageBox(kCaption, kSourceMissing, MessageIcon::Error);
         Close();
-        return false;
+        return {MountProblem::SourceMissing};
     }
     return mountDatafile(names);
 }
 
-bool VFS::MountImage(std::vector<std::uint8_t> image, const std::vector<std::string>* names) {
+MountResult VFS::MountImage(std::vector<std::uint8_t> image, const std::vector<std::string>* names) {
     Close();
     kind_ = SourceKind::Datafile;
     image_ = std::move(image);
     return mountDatafile(names);
 }
 
-bool VFS::mountDatafile(const std::vector<std::string>* names) {
+MountResult VFS::mountDatafile(const std::vector<std::string>* names) {
     // One walk serves every lookup of the mount; the image does not change in between.
     tpf::Directory directory = tpf::readDirectory(image_);
     if (names != nullptr) {
@@ -65,19 +74,18 @@ bool VFS::mountDatafile(const std::vector<std::string>* names) {
         entryNames.push_back(entry.name);
     startExtraction(std::move(directory), entryNames);
     // A whole datafile is not integrity-checked: a damaged member stays in the table unloaded.
-    return true;
+    return {};
 }
 
-bool VFS::mountDirectory(const std::vector<std::string>* names) {
+MountResult VFS::mountDirectory(const std::vector<std::string>* names) {
     if (names != nullptr) {
         for (const std::string& name : *names)
             addDirectoryFile(name);
     } else {
         std::vector<std::string> listed;
         if (!listRegularFiles(directory_, listed)) {
-            showMessageBox(kCaption, kSourceMissing, MessageIcon::Error);
             Close();
-            return false;
+            return {MountProblem::SourceMissing};
         }
         for (const std::string& name : listed)
             addDirectoryFile(name);
@@ -161,14 +169,13 @@ void VFS::addDirectoryFile(const std::string& name) {
     file.loaded = true;
 }
 
-bool VFS::integrityCheck() {
+MountResult VFS::integrityCheck() {
     const bool allLoaded = std::all_of(files_.begin(), files_.end(),
                                        [](const std::unique_ptr<VfsFile>& file) { return file->loaded; });
     if (allLoaded)
-        return true;
-    showMessageBox(kCaption, kIntegrityFailed, MessageIcon::Error);
+        return {};
     Close();
-    return false;
+    return {MountProblem::IntegrityFailed};
 }
 
 const VfsFile* VFS::Find(std::string_view name) const {

@@ -22,6 +22,22 @@ struct DirectoryEntry;
 
 enum class SourceKind : int { Datafile = 1, Directory = 3 };
 
+// Why a mount failed. The VFS shows nothing itself: the player puts the text in its message box,
+// a tool prints its own line.
+enum class MountProblem {
+    None,
+    SourceMissing,   // the datafile cannot be read, the folder cannot be listed
+    IntegrityFailed, // a listed file is absent or damaged
+};
+// What a mount came to: true when the table is filled.
+struct MountResult {
+    MountProblem problem = MountProblem::None;
+    explicit operator bool() const { return problem == MountProblem::None; }
+};
+// The message box's caption and text for a failed mount, as the show has always shown them.
+inline constexpr std::string_view kMountProblemCaption = "ROVIZ exception";
+std::string_view mountProblemText(MountProblem problem);
+
 class VFS {
   public:
     VFS();
@@ -31,14 +47,15 @@ class VFS {
 
     // Opens the source and fills the table. With names, only those files are added and every one
     // must load; without, a datafile adds every directory entry and a directory every regular file.
-    // A source that cannot be opened, or a missing listed file, is reported in a message box and
-    // the mount fails with the table closed. The members of a whole datafile are verified and
+    // A source that cannot be opened, or a missing listed file, fails the mount with the table
+    // closed; the result says which. The members of a whole datafile are verified and
     // extracted on background threads, one per core, after the table is made: Find and file wait
     // for just the file they return, and the image stays until every member is out.
-    bool Mount(SourceKind kind, const std::string& path, const std::vector<std::string>* names = nullptr);
+    MountResult Mount(SourceKind kind, const std::string& path,
+                      const std::vector<std::string>* names = nullptr);
 
     // Mounts a datafile image already in memory, as Mount does after reading the file.
-    bool MountImage(std::vector<std::uint8_t> image, const std::vector<std::string>* names = nullptr);
+    MountResult MountImage(std::vector<std::uint8_t> image, const std::vector<std::string>* names = nullptr);
 
     // The first file, in table order, whose name begins with the given name (ASCII case ignored).
     // Files that failed to load are returned too. The reference stays valid until Close. Waits
@@ -73,15 +90,15 @@ class VFS {
     void setMountWorkers(unsigned workers) { mountWorkers_ = workers; }
 
   private:
-    bool mountDatafile(const std::vector<std::string>* names);
-    bool mountDirectory(const std::vector<std::string>* names);
+    MountResult mountDatafile(const std::vector<std::string>* names);
+    MountResult mountDirectory(const std::vector<std::string>* names);
     struct PendingMembers;
     void startExtraction(tpf::Directory directory, const std::vector<std::string>& names);
     static void extract(std::span<const std::uint8_t> image, const tpf::Directory& directory,
                         const tpf::DirectoryEntry* entry, VfsFile& file);
     void addDirectoryFile(const std::string& name);
     VfsFile& appendFile(const std::string& name);
-    bool integrityCheck();
+    MountResult integrityCheck();
 
     std::vector<std::unique_ptr<VfsFile>> files_;
     SourceKind kind_ = SourceKind::Datafile;

@@ -15,7 +15,7 @@ namespace ostrel::fuzz {
 // good, about 200 bytes per input over a long campaign.
 inline bool mountOnOneWorker(VFS& vfs, std::vector<std::uint8_t> image) {
     vfs.setMountWorkers(1);
-    return vfs.MountImage(std::move(image));
+    return static_cast<bool>(vfs.MountImage(std::move(image)));
 }
 
 // Packs MEMBERS, stored as they are, into an image and mounts it.

@@ -2,7 +2,7 @@
 // commands and the sound actors load them, then played: a few milliseconds of the mix are rendered
 // offline from the start and from a position the input chooses. Nothing may crash or read outside
 // the bytes, and the mix must stay finite.
-#include "platform/sound.h"
+#include "sound/sound.h"
 
 #include <cmath>
 #include <cstddef>

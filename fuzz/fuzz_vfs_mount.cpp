@@ -3,7 +3,6 @@
 #include "datafile/tpf_format.h"
 #include "datafile/vfs.h"
 #include "fuzz_mount.h"
-#include "platform/message_box.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -30,12 +29,6 @@ void checkLoadedFile(const ostrel::VfsFile* file) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool silenced = [] {
-        ostrel::setMessageBoxHook([](std::string_view, std::string_view, ostrel::MessageIcon) {});
-        return true;
-    }();
-    (void)silenced;
-
     ostrel::VFS vfs;
     if (!ostrel::fuzz::mountOnOneWorker(vfs, std::vector<std::uint8_t>(data, data + size)))
         __builtin_trap(); // a mount without a name list always succeeds

@@ -1,15 +1,19 @@
 #include "platform/offscreen_context.h"
 
+#include "platform/gles2_device.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
 namespace ostrel {
 
+OffscreenContext::OffscreenContext() = default;
+
 OffscreenContext::~OffscreenContext() {
     destroy();
 }
 
-bool OffscreenContext::create(int width, int height) {
+bool OffscreenContext::create(int width, int height, ContextApi api) {
     destroy();
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -19,14 +23,15 @@ bool OffscreenContext::create(int width, int height) {
     if (display == EGL_NO_DISPLAY || eglInitialize(display, nullptr, nullptr) != EGL_TRUE)
         return false;
     display_ = display;
-    if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
+    const bool gles = api == ContextApi::Gles2;
+    if (eglBindAPI(gles ? EGL_OPENGL_ES_API : EGL_OPENGL_API) != EGL_TRUE) {
         destroy();
         return false;
     }
     const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
                                        EGL_PBUFFER_BIT,
                                        EGL_RENDERABLE_TYPE,
-                                       EGL_OPENGL_BIT,
+                                       gles ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_BIT,
                                        EGL_RED_SIZE,
                                        8,
                                        EGL_GREEN_SIZE,
@@ -49,7 +54,8 @@ bool OffscreenContext::create(int width, int height) {
         return false;
     }
     surface_ = surface;
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+    const EGLint esAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, gles ? esAttributes : nullptr);
     if (context == EGL_NO_CONTEXT) {
         destroy();
         return false;
@@ -59,10 +65,21 @@ bool OffscreenContext::create(int width, int height) {
         destroy();
         return false;
     }
+    if (gles) {
+        device_ = std::make_unique<Gles2Device>();
+        if (!device_->create()) {
+            destroy();
+            return false;
+        }
+        deviceScope_ = std::make_unique<DrawDeviceScope>(*device_);
+    }
     return true;
 }
 
 void OffscreenContext::destroy() {
+    // The device's names go while its context is still current.
+    deviceScope_.reset();
+    device_.reset();
     if (display_ == nullptr)
         return;
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

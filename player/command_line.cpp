@@ -1,18 +1,21 @@
 #include "player/command_line.h"
 
-#include <charconv>
+#include "runtime/time_syntax.h"
+
 #include <string_view>
-#include <system_error>
 
 namespace ostrel {
 
 namespace {
 
-// Seconds of show time as a capture counts them: a plain decimal number, a day at most.
+// Show seconds as a capture counts them, in the tools' time syntax (a plain number is seconds), a
+// day at most.
 bool parseShowSeconds(std::string_view text, double& seconds) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !(value >= 0.0 && value <= 86400.0))
+    TimeValue time;
+    if (!parseTime(text, time))
+        return false;
+    const double value = showSecondsOf(time);
+    if (!(value >= 0.0 && value <= 86400.0))
         return false;
     seconds = value;
     return true;
@@ -62,10 +65,11 @@ PlayerOptions parsePlayerOptions(int argc, const char* const* argv) {
             options.dev = true;
         } else if (argument == "--loop") {
             if (i + 1 >= argc || !parseLoopRange(argv[++i], options.loopStart, options.loopEnd))
-                return bad("--loop needs A-B, two show times in seconds with A before B");
+                return bad(
+                    "--loop needs A-B, two show times (12.5s, 375f, 380u; plain: seconds) with A before B");
         } else if (argument == "--from") {
             if (i + 1 >= argc || !parseShowSeconds(argv[++i], options.from))
-                return bad("--from needs a show time in seconds, 0 to 86400");
+                return bad("--from needs a show time (12.5s, 375f, 380u; plain: seconds), 0 to 86400 s");
         } else if (argument == "--datafile" || argument.starts_with("--datafile=")) {
             std::string_view path;
             if (argument == "--datafile") {
@@ -95,9 +99,10 @@ const char* playerUsage() {
            "  --setup          choose resolution, colour depth, fullscreen and sound in a dialog first\n"
            "  --windowed       play in a window instead of fullscreen\n"
            "  --datafile PATH  play this datafile, or a folder holding the show's files unpacked\n"
-           "  --from S         start the show at S seconds of show time (as a capture counts them):\n"
-           "                   the loading screen, then the frame at S with the music in place; with\n"
-           "                   --dev the loading screen's fades and tune are skipped (its loads run)\n"
+           "  --from S         start the show at S of show time (as a capture counts it): the loading\n"
+           "                   screen, then the frame at S with the music in place; with --dev the\n"
+           "                   loading screen's fades and tune are skipped (its loads run). A time is\n"
+           "                   seconds (12.5 or 12.5s), frames at 30 a second (375f) or clock units (380u)\n"
            "  --dev            the show maker's keys: Space pauses and resumes picture and music,\n"
            "                   \".\" steps one frame (1/30 s) while paused, Left/Right jump 1 s back/on,\n"
            "                   Page Up/Page Down 10 s, Home to the start; [ and ] set a loop's start\n"
@@ -105,7 +110,7 @@ const char* playerUsage() {
            "                   With a folder as --datafile, a file of the show saved there is\n"
            "                   reloaded at the same show time; one that does not load keeps the\n"
            "                   last good version, with the reason on screen and on stderr\n"
-           "  --loop A-B       repeat the show from A to B seconds of show time: at B, or when the\n"
+           "  --loop A-B       repeat the show from A to B of show time: at B, or when the\n"
            "                   script ends after A, the show jumps back to A\n"
            "  --startup-times  print how long the first frame of the loading screen and of the show\n"
            "                   took from the start of the process (on stderr)\n"

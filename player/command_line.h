@@ -16,7 +16,7 @@ struct PlayerOptions {
     bool startupTimes = false; // --startup-times: how long until the first frames, on stderr
     std::string frameTimes;    // --frame-times FILE: one line per presented frame; empty for none
     bool verbose = false;      // --verbose: the engine's diagnostics and why the script stopped, on stderr
-    double from = 0.0;         // --from S: the show starts at S seconds of show time
+    double from = 0.0;         // --from S: the show starts at S (in seconds) of show time
     bool dev = false;          // --dev: the show maker's keys (pause, step, jumps, loop)
     double loopStart = 0.0;    // --loop A-B: the show repeats A to B seconds of show time
     double loopEnd = -1.0;     // -1: no loop
@@ -25,7 +25,8 @@ struct PlayerOptions {
 
 PlayerOptions parsePlayerOptions(int argc, const char* const* argv);
 
-// "A-B", two show times in seconds with A before B. False for anything else.
+// "A-B", two show times (the tools' time syntax, plain numbers in seconds) with A before B. False
+// for anything else.
 bool parseLoopRange(std::string_view text, double& start, double& end);
 
 // The usage text, ending with a line break.

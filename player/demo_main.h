@@ -19,12 +19,4 @@ void setDemoSource(DemoSource source);
 // script ran to its end.
 int DemoMain(ControlFlags& flags);
 
-class System;
-class VFS;
-
-// DemoMain after the mount, for any System and mounted content (a capture runs it on its own):
-// run the script, free the scene slots and close the VFS; a preview's jump runs it again. 0 when the
-// script ran to its end.
-int RunShow(System& system, VFS& vfs, ControlFlags& flags);
-
 } // namespace ostrel

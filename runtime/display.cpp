@@ -6,7 +6,7 @@
 #include "runtime/engine_config.h"
 #include "runtime/text_font.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 namespace ostrel {
 
@@ -41,16 +41,16 @@ void releaseDisplay(PlatformWindow& window, const EngineConfig& config, TextFont
 }
 
 void applyDefaultGLState() {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearDepth(1.0);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_NORMALIZE);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_COLOR_MATERIAL);
+    drawDevice().clearColour(0.0f, 0.0f, 0.0f, 1.0f);
+    drawDevice().clearDepth(1.0);
+    drawDevice().perspectiveHintFastest();
+    drawDevice().enable(Capability::DepthTest);
+    drawDevice().enable(Capability::CullFace);
+    drawDevice().cullBackFaces();
+    drawDevice().enable(Capability::Lighting);
+    drawDevice().enable(Capability::Normalize);
+    drawDevice().depthLessOrEqual();
+    drawDevice().disable(Capability::ColorMaterial);
 }
 
 } // namespace ostrel

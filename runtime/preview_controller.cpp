@@ -1,13 +1,13 @@
 #include "runtime/preview_controller.h"
 
 #include "base/demo_clock.h"
-#include "platform/sound.h"
 #include "runtime/frame_timeline.h"
 #include "runtime/preview_jump.h"
 #include "runtime/startup_times.h"
 #include "runtime/text_font.h"
+#include "sound/sound.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 #include <algorithm>
 #include <thread>
@@ -195,10 +195,10 @@ void PreviewController::drawOverlay() {
     overlay_.folderGone = reload_.folderGone() ? reload_.folderNote() : std::string();
     if (!overlayShown_.load()) {
         if (!overlay_.reloadProblem.empty() || !overlay_.folderGone.empty()) {
-            glPushAttrib(GL_VIEWPORT_BIT);
-            glViewport(0, 0, config_.width, config_.height);
+            drawDevice().pushAttributes(AttributeGroup::Viewport);
+            drawDevice().viewport(0, 0, config_.width, config_.height);
             overlay_.drawReloadProblem(font_, config_.width, config_.height);
-            glPopAttrib();
+            drawDevice().popAttributes();
         }
         return;
     }
@@ -209,11 +209,11 @@ void PreviewController::drawOverlay() {
     pace.framesPerSecond = framesPerSecond_;
     pace.frameMilliseconds = frameMilliseconds_;
     // Over the whole canvas, letterbox bars included, wherever the frame left the viewport.
-    glPushAttrib(GL_VIEWPORT_BIT);
-    glViewport(0, 0, config_.width, config_.height);
+    drawDevice().pushAttributes(AttributeGroup::Viewport);
+    drawDevice().viewport(0, 0, config_.width, config_.height);
     overlay_.draw(font_, pace);
     overlay_.drawReloadProblem(font_, config_.width, config_.height);
-    glPopAttrib();
+    drawDevice().popAttributes();
 }
 
 void PreviewController::sleepUnlessJumping(std::chrono::microseconds duration) const {

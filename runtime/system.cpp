@@ -8,7 +8,7 @@
 #include "runtime/frame_timeline.h"
 #include "runtime/stop_signals.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 #include <algorithm>
 #include <chrono>
@@ -193,7 +193,7 @@ void System::Done() {
 }
 
 void System::Clear() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawDevice().clearColourAndDepth();
 }
 
 void System::presentTo(FrameTarget& target, unsigned framesPerSecond) {

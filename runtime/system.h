@@ -6,13 +6,13 @@
 
 #include "base/control_flags.h"
 #include "base/demo_clock.h"
-#include "platform/sound.h"
 #include "platform/window.h"
 #include "runtime/engine_config.h"
 #include "runtime/preview_controller.h"
 #include "runtime/text_font.h"
 #include "scene/canvas_layout.h"
 #include "script/script_host.h"
+#include "sound/sound.h"
 #include "textures/texture_cache.h"
 
 #include <atomic>

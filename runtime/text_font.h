@@ -1,4 +1,5 @@
-// A small fixed-pitch bitmap font for on-screen debugging text, drawn with OpenGL 1.1 bitmaps.
+// A small fixed-pitch bitmap font for on-screen debugging text, drawn by the drawing device (OpenGL
+// 1.1 bitmaps on the desktop, a glyph texture on OpenGL ES 2).
 #pragma once
 
 namespace ostrel {
@@ -9,14 +10,14 @@ class TextFont {
     TextFont(const TextFont&) = delete;
     TextFont& operator=(const TextFont&) = delete;
 
-    // Needs the context current; builds one display list per printable character.
+    // Needs the context current; hands the device one glyph per printable character.
     bool create();
     void release();
     bool valid() const { return listBase_ != 0; }
 
     // printf-style text, at most 255 characters, drawn white on black with its top-left corner at
     // (x, y) in canvas pixels counted from the top-left (fractions are dropped). Leaves the
-    // OpenGL state as it found it.
+    // drawing state as it found it.
     void print(float x, float y, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
     static constexpr int kGlyphWidth = 8;

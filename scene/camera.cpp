@@ -3,8 +3,7 @@
 #include "scene/object.h"
 #include "scene/parent_chain.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "draw/draw_device.h"
 
 namespace ostrel {
 
@@ -14,14 +13,14 @@ void Camera::setup(const CanvasLayout& canvas) {
     if (canvas.letterbox) {
         viewportHeight = static_cast<std::uint32_t>(canvas.letterboxHeight);
         const std::uint32_t bar = (static_cast<std::uint32_t>(canvas.height) - viewportHeight) / 2u;
-        glViewport(0, static_cast<GLint>(bar), canvas.width, canvas.letterboxHeight);
+        drawDevice().viewport(0, static_cast<int>(bar), canvas.width, canvas.letterboxHeight);
     } else {
         viewportHeight = static_cast<std::uint32_t>(canvas.height);
-        glViewport(0, 0, canvas.width, canvas.height);
+        drawDevice().viewport(0, 0, canvas.width, canvas.height);
     }
     aspect = static_cast<float>(viewportWidth) / static_cast<float>(viewportHeight);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    drawDevice().matrixMode(MatrixStack::ModelView);
+    drawDevice().loadIdentity();
 }
 
 void Camera::EvaluateMotion(float t) {
@@ -33,11 +32,11 @@ void Camera::EvaluateMotion(float t) {
     position = {at(0), at(1), at(2)};
     if (target != nullptr) {
         // The target's channel position of its latest evaluation, not its world position.
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        gluLookAt(position.x, position.y, -position.z, target->position.x, target->position.y,
-                  -target->position.z, 0.0, 1.0, 0.0);
-        glGetFloatv(GL_MODELVIEW_MATRIX, viewMatrix.m);
+        drawDevice().matrixMode(MatrixStack::ModelView);
+        drawDevice().loadIdentity();
+        drawDevice().lookAt(position.x, position.y, -position.z, target->position.x, target->position.y,
+                            -target->position.z, 0.0, 1.0, 0.0);
+        drawDevice().getMatrix(MatrixStack::ModelView, viewMatrix.m);
         return;
     }
     rotation = {at(3), at(4), at(5)};
@@ -53,12 +52,12 @@ void Camera::UpdateWorld() {
 }
 
 void Camera::apply() const {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    drawDevice().matrixMode(MatrixStack::Projection);
+    drawDevice().loadIdentity();
     // A far value of -1 is no distance: it keeps every point beyond the near plane inside the depth
     // range, so nothing is ever clipped far away.
-    gluPerspective(fieldOfView, aspect, static_cast<double>(0.1f), -1.0);
-    glMultMatrixf(worldViewMatrix.m);
+    drawDevice().perspective(fieldOfView, aspect, static_cast<double>(0.1f), -1.0);
+    drawDevice().multMatrix(worldViewMatrix.m);
 }
 
 } // namespace ostrel

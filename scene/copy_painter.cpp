@@ -4,7 +4,7 @@
 #include "scene/object.h"
 #include "scene/surface.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 namespace ostrel {
 
@@ -19,12 +19,12 @@ bool prepareCopyList(Object& object) {
     if (list.name != 0 && (object.flags & Object::kCompileCopies) == 0)
         return true;
     if (list.name == 0)
-        list.name = glGenLists(1);
+        list.name = drawDevice().genLists(1);
     if (list.name == 0)
         return false;
     object.flags &= ~Object::kCompileCopies;
     list.drawsAny = false;
-    glNewList(list.name, GL_COMPILE);
+    drawDevice().newList(list.name);
     for (const SurfaceRun& run : object.runs) {
         if (run.surface == nullptr || isBlended(*run.surface))
             continue;
@@ -37,7 +37,7 @@ bool prepareCopyList(Object& object) {
         list.exit = state;
         list.drawsAny = true;
     }
-    glEndList();
+    drawDevice().endList();
     return true;
 }
 
@@ -49,25 +49,25 @@ void CopyPainter::drawOpaque(Object& object) {
     const bool lit = (object.flags & Object::kUnlit) == 0;
     if (!started_ || lit != lit_) {
         if (lit)
-            glEnable(GL_LIGHTING);
+            drawDevice().enable(Capability::Lighting);
         else
-            glDisable(GL_LIGHTING);
+            drawDevice().disable(Capability::Lighting);
     }
     if (!started_)
-        glMatrixMode(GL_MODELVIEW);
+        drawDevice().matrixMode(MatrixStack::ModelView);
     started_ = true;
     lit_ = lit;
     if (object.pointCache)
-        glLoadIdentity();
+        drawDevice().loadIdentity();
     else
-        glLoadMatrixf(object.worldMatrix.m);
+        drawDevice().loadMatrix(object.worldMatrix.m);
 
     if (prepareCopyList(object)) {
         const CopyList& list = object.copyList;
         if (!list.drawsAny)
             return;
         useSurface(list.entry);
-        glCallList(list.name);
+        drawDevice().callList(list.name);
         surface_ = list.exit;
         return;
     }

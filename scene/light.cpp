@@ -2,7 +2,7 @@
 
 #include "scene/parent_chain.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 namespace ostrel {
 
@@ -23,9 +23,10 @@ void Light::UpdateWorld() {
 void Light::apply() const {
     if (index < 0 || index >= kOpenGLLights)
         return;
-    const GLenum light = GL_LIGHT1 + static_cast<GLenum>(index);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(worldMatrix.m);
+    const int light = 1 + index;
+    DrawDevice& device = drawDevice();
+    drawDevice().matrixMode(MatrixStack::ModelView);
+    drawDevice().loadMatrix(worldMatrix.m);
 
     float constant = 1.0f;
     float linear = 0.0f;
@@ -38,28 +39,26 @@ void Light::apply() const {
         constant = 0.0f;
         quadratic = 1.0f / range;
     }
-    glLightf(light, GL_CONSTANT_ATTENUATION, constant);
-    glLightf(light, GL_LINEAR_ATTENUATION, linear);
-    glLightf(light, GL_QUADRATIC_ATTENUATION, quadratic);
+    device.lightAttenuation(light, constant, linear, quadratic);
 
     if (type == kDirectional) {
         // A direction: its own animated position vector, whatever its parents do.
-        glLoadIdentity();
-        const GLfloat direction[4] = {position.x, position.y, -position.z, 0.0f};
-        glLightfv(light, GL_POSITION, direction);
+        drawDevice().loadIdentity();
+        const float direction[4] = {position.x, position.y, -position.z, 0.0f};
+        device.lightPosition(light, direction);
     } else {
-        const GLfloat origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        glLightfv(light, GL_POSITION, origin);
+        const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        device.lightPosition(light, origin);
     }
-    const GLfloat diffuse[4] = {color.x, color.y, color.z, 1.0f};
-    glLightfv(light, GL_DIFFUSE, diffuse);
-    glEnable(light);
+    const float diffuse[4] = {color.x, color.y, color.z, 1.0f};
+    device.lightDiffuse(light, diffuse);
+    device.enableLight(light);
 }
 
 void resetLights() {
-    glEnable(GL_LIGHTING);
-    for (GLenum light = GL_LIGHT0; light <= GL_LIGHT7; ++light)
-        glDisable(light);
+    drawDevice().enable(Capability::Lighting);
+    for (int light = 0; light < 8; ++light)
+        drawDevice().disableLight(light);
 }
 
 } // namespace ostrel

@@ -4,7 +4,7 @@
 #include "scene/surface.h"
 #include "scene/surface_state.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 #include <algorithm>
 #include <array>
@@ -38,14 +38,14 @@ void draw(Object& object, DrawPass pass) {
     if (object.flags & Object::kHidden)
         return;
     if (object.flags & Object::kUnlit)
-        glDisable(GL_LIGHTING);
+        drawDevice().disable(Capability::Lighting);
     else
-        glEnable(GL_LIGHTING);
-    glMatrixMode(GL_MODELVIEW);
+        drawDevice().enable(Capability::Lighting);
+    drawDevice().matrixMode(MatrixStack::ModelView);
     if (object.pointCache)
-        glLoadIdentity();
+        drawDevice().loadIdentity();
     else
-        glLoadMatrixf(object.worldMatrix.m);
+        drawDevice().loadMatrix(object.worldMatrix.m);
 
     if (object.flags & Object::kDynamic) {
         drawRuns(object, pass);
@@ -60,12 +60,12 @@ void draw(Object& object, DrawPass pass) {
         return;
     }
     if (object.flags & compileFlag) {
-        glNewList(list, GL_COMPILE);
+        drawDevice().newList(list);
         drawRuns(object, pass);
-        glEndList();
+        drawDevice().endList();
         object.flags &= ~compileFlag;
     }
-    glCallList(list);
+    drawDevice().callList(list);
 }
 
 } // namespace
@@ -89,12 +89,12 @@ void drawRuns(const Object& object, DrawPass pass) {
 
 void drawTriangles(const Object& object, const SurfaceRun& run) {
     const std::uint32_t end = run.firstFace + run.faceCount;
-    glBegin(GL_TRIANGLES);
+    drawDevice().begin(Primitive::Triangles);
     if (run.surface != nullptr && run.surface->smoothingAngle > 0.0f)
         emitSmooth(object, run.firstFace, end);
     else
         emitFlat(object, run.firstFace, end);
-    glEnd();
+    drawDevice().end();
 }
 
 void emitSmooth(const Object& object, std::uint32_t first, std::uint32_t end) {
@@ -105,9 +105,9 @@ void emitSmooth(const Object& object, std::uint32_t first, std::uint32_t end) {
             continue;
         for (std::size_t j : kCornerOrder) {
             const Vertex& v = *renderVertex(object, *face, j);
-            glTexCoord2f(face->layer1Uv[j], face->layer1Uv[3 + j]);
-            glNormal3f(v.nx, v.ny, -v.nz);
-            glVertex3f(v.x, v.y, -v.z);
+            drawDevice().texCoord(face->layer1Uv[j], face->layer1Uv[3 + j]);
+            drawDevice().normal(v.nx, v.ny, -v.nz);
+            drawDevice().vertex(v.x, v.y, -v.z);
         }
     }
 }
@@ -118,11 +118,11 @@ void emitFlat(const Object& object, std::uint32_t first, std::uint32_t end) {
         const Face* face = object.sortedFaces[f];
         if (!faceIsDrawable(object, face))
             continue;
-        glNormal3f(face->normal.x, face->normal.y, -face->normal.z);
+        drawDevice().normal(face->normal.x, face->normal.y, -face->normal.z);
         for (std::size_t j : kCornerOrder) {
             const Vertex& v = *renderVertex(object, *face, j);
-            glTexCoord2f(face->layer1Uv[j], face->layer1Uv[3 + j]);
-            glVertex3f(v.x, v.y, -v.z);
+            drawDevice().texCoord(face->layer1Uv[j], face->layer1Uv[3 + j]);
+            drawDevice().vertex(v.x, v.y, -v.z);
         }
     }
 }

@@ -1,7 +1,7 @@
 #include "scene/music.h"
 
 #include "datafile/vfs_file.h"
-#include "platform/sound.h"
+#include "sound/sound.h"
 
 #include <algorithm>
 #include <span>

@@ -1,6 +1,6 @@
 #include "scene/object.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 namespace ostrel {
 
@@ -42,13 +42,13 @@ void Object::releaseResources() {
     for (auto& channel : channels)
         channel.reset();
     if (opaqueList != 0)
-        glDeleteLists(opaqueList, 1);
+        drawDevice().deleteLists(opaqueList, 1);
     if (blendedList != 0)
-        glDeleteLists(blendedList, 1);
+        drawDevice().deleteLists(blendedList, 1);
     opaqueList = 0;
     blendedList = 0;
     if (copyList.name != 0)
-        glDeleteLists(copyList.name, 1);
+        drawDevice().deleteLists(copyList.name, 1);
     copyList = {};
 }
 

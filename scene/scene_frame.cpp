@@ -8,7 +8,7 @@
 #include "scene/surface_state.h"
 #include "textures/texture_cache.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 #include <new>
 
@@ -23,10 +23,10 @@ void drawPasses(const std::vector<Object*>& drawList, float t) {
         drawOpaque(*object);
     }
     // Blended faces test against everything opaque but do not hide each other.
-    glDepthMask(GL_FALSE);
+    drawDevice().depthMask(false);
     for (Object* object : drawList)
         drawBlended(*object);
-    glDepthMask(GL_TRUE);
+    drawDevice().depthMask(true);
 }
 
 // Last drawn, first put back: an actor may have kept what an earlier one had already changed (two
@@ -98,10 +98,10 @@ bool Scene::warmUp(float t) {
     MotionSnapshot snapshot;
     if (!snapshot.take(*this))
         return false;
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    for (const GLenum mode : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
-        glMatrixMode(mode);
-        glPushMatrix();
+    drawDevice().pushAttributes(AttributeGroup::All);
+    for (const MatrixStack stack : {MatrixStack::Projection, MatrixStack::ModelView, MatrixStack::Texture}) {
+        drawDevice().matrixMode(stack);
+        drawDevice().pushMatrix();
     }
     // As a PLAY's first frame draws: lighting on with only the scene's own lights.
     resetLights();
@@ -111,11 +111,11 @@ bool Scene::warmUp(float t) {
     // Only now, so the meshes drawn after an actor met what its unseen drawing changed.
     endUnseen(postActorItems);
     endUnseen(preActorItems);
-    for (const GLenum mode : {GL_TEXTURE, GL_MODELVIEW, GL_PROJECTION}) {
-        glMatrixMode(mode);
-        glPopMatrix();
+    for (const MatrixStack stack : {MatrixStack::Texture, MatrixStack::ModelView, MatrixStack::Projection}) {
+        drawDevice().matrixMode(stack);
+        drawDevice().popMatrix();
     }
-    glPopAttrib();
+    drawDevice().popAttributes();
     snapshot.restore(*this);
     return true;
 }

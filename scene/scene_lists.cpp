@@ -3,7 +3,7 @@
 
 #include "textures/texture_cache.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 #include <new>
 
@@ -42,8 +42,8 @@ Object* Scene::newObject() {
     if (object == nullptr)
         return nullptr;
     object->scene = this;
-    object->opaqueList = glGenLists(1);
-    object->blendedList = glGenLists(1);
+    object->opaqueList = drawDevice().genLists(1);
+    object->blendedList = drawDevice().genLists(1);
     return object;
 }
 

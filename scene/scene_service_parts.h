@@ -6,8 +6,8 @@
 #pragma once
 
 #include "anim/random_sequence.h"
-#include "platform/sound.h"
 #include "scene/scene_services.h"
+#include "sound/sound.h"
 #include "textures/texture_cache.h"
 
 namespace ostrel {

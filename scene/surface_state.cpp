@@ -3,7 +3,7 @@
 #include "scene/surface.h"
 #include "textures/texture.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 #include <cstring>
 
@@ -25,12 +25,12 @@ void animateTriple(const std::array<std::unique_ptr<Envelope>, 3>& envelopes, Ve
 
 void applySidedness(bool twoSided) {
     if (twoSided) {
-        glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 1.0f);
-        glDisable(GL_CULL_FACE);
+        drawDevice().twoSidedLighting(true);
+        drawDevice().disable(Capability::CullFace);
     } else {
-        glLightModelf(GL_LIGHT_MODEL_TWO_SIDE, 0.0f);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
+        drawDevice().twoSidedLighting(false);
+        drawDevice().enable(Capability::CullFace);
+        drawDevice().cullBackFaces();
     }
 }
 
@@ -74,25 +74,25 @@ void applySurface(const Surface& surface) {
 }
 
 void applySurfaceState(const SurfaceGlState& state) {
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_TEXTURE_2D);
+    drawDevice().disable(Capability::Blend);
+    drawDevice().disable(Capability::AlphaTest);
+    drawDevice().disable(Capability::Texture2D);
     if (state.textured) {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, state.texture);
+        drawDevice().enable(Capability::Texture2D);
+        drawDevice().bindTexture(state.texture);
         if (state.alphaTest) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glEnable(GL_ALPHA_TEST);
-            glAlphaFunc(GL_GREATER, 0.0f);
+            drawDevice().enable(Capability::Blend);
+            drawDevice().blendSourceAlpha();
+            drawDevice().enable(Capability::AlphaTest);
+            drawDevice().alphaGreater(0.0f);
         }
     }
-    glColor4fv(state.colour.data());
+    drawDevice().colour(state.colour.data());
     if (state.blend && !state.alphaTest) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        drawDevice().enable(Capability::Blend);
+        drawDevice().blendSourceAlpha();
     }
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, state.colour.data());
+    drawDevice().material(state.colour.data());
     applySidedness(state.twoSided);
 }
 
@@ -101,27 +101,31 @@ void changeSurface(const SurfaceGlState& from, const SurfaceGlState& to) {
     // keeps the function every surface uses.
     if (to.blend != from.blend) {
         if (to.blend) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            drawDevice().enable(Capability::Blend);
+            drawDevice().blendSourceAlpha();
         } else {
-            glDisable(GL_BLEND);
+            drawDevice().disable(Capability::Blend);
         }
     }
     if (to.alphaTest != from.alphaTest) {
         if (to.alphaTest) {
-            glEnable(GL_ALPHA_TEST);
-            glAlphaFunc(GL_GREATER, 0.0f);
+            drawDevice().enable(Capability::AlphaTest);
+            drawDevice().alphaGreater(0.0f);
         } else {
-            glDisable(GL_ALPHA_TEST);
+            drawDevice().disable(Capability::AlphaTest);
         }
     }
-    if (to.textured != from.textured)
-        (to.textured ? glEnable : glDisable)(GL_TEXTURE_2D);
+    if (to.textured != from.textured) {
+        if (to.textured)
+            drawDevice().enable(Capability::Texture2D);
+        else
+            drawDevice().disable(Capability::Texture2D);
+    }
     if (to.textured && (!from.textured || to.texture != from.texture))
-        glBindTexture(GL_TEXTURE_2D, to.texture);
+        drawDevice().bindTexture(to.texture);
     if (std::memcmp(to.colour.data(), from.colour.data(), sizeof to.colour) != 0) {
-        glColor4fv(to.colour.data());
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, to.colour.data());
+        drawDevice().colour(to.colour.data());
+        drawDevice().material(to.colour.data());
     }
     if (to.twoSided != from.twoSided)
         applySidedness(to.twoSided);

@@ -7,7 +7,7 @@
 #include "scene/scene.h"
 #include "textures/texture.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 #include <algorithm>
 #include <array>
@@ -29,17 +29,12 @@ bool Scene::showsTexture(const Texture& texture, Camera& camera, float t) {
     // The camera is placed as renderWithCamera places it, after the objects, which stand at t.
     camera.EvaluateMotion(t);
     camera.UpdateWorld();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    for (const GLenum mode : {GL_PROJECTION, GL_MODELVIEW}) {
-        glMatrixMode(mode);
-        glPushMatrix();
+    drawDevice().pushAttributes(AttributeGroup::All);
+    for (const MatrixStack stack : {MatrixStack::Projection, MatrixStack::ModelView}) {
+        drawDevice().matrixMode(stack);
+        drawDevice().pushMatrix();
     }
-    // One hit record: its count, two depths and the one name.
-    std::array<GLuint, 4> hits{};
-    glSelectBuffer(static_cast<GLsizei>(hits.size()), hits.data());
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    glPushName(0);
+    drawDevice().beginVisibilityTest();
     camera.apply();
     for (Object* object : drawList) {
         if (!drawsWith(*object, texture))
@@ -50,14 +45,13 @@ bool Scene::showsTexture(const Texture& texture, Camera& camera, float t) {
         drawOpaque(*object);
         drawBlended(*object);
     }
-    // A full buffer gives -1: shown all the same.
-    const GLint records = glRenderMode(GL_RENDER);
-    for (const GLenum mode : {GL_MODELVIEW, GL_PROJECTION}) {
-        glMatrixMode(mode);
-        glPopMatrix();
+    const bool shown = drawDevice().endVisibilityTest();
+    for (const MatrixStack stack : {MatrixStack::ModelView, MatrixStack::Projection}) {
+        drawDevice().matrixMode(stack);
+        drawDevice().popMatrix();
     }
-    glPopAttrib();
-    return records != 0;
+    drawDevice().popAttributes();
+    return shown;
 }
 
 } // namespace ostrel

@@ -2,11 +2,11 @@
 
 #include "base/demo_clock.h"
 #include "datafile/vfs.h"
-#include "platform/sound.h"
 #include "script/script_command.h"
+#include "sound/sound.h"
 #include "textures/texture_cache.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 namespace ostrel {
 
@@ -43,35 +43,35 @@ Music& loadingMusic(ScriptContext& context, LoadingHost& host) {
 // The texture environment stays at its default, so the colour's alpha is the picture's opacity over
 // the black cleared frame, and a frame of opacity 0 is discarded whole by the alpha test.
 void setFadeState() {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, kPictureName);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.0f);
-    glDisable(GL_LIGHTING);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glScalef(2.0f, 2.0f, 1.0f);
+    drawDevice().enable(Capability::Texture2D);
+    drawDevice().bindTexture(kPictureName);
+    drawDevice().enable(Capability::Blend);
+    drawDevice().blendSourceAlpha();
+    drawDevice().enable(Capability::AlphaTest);
+    drawDevice().alphaGreater(0.0f);
+    drawDevice().disable(Capability::Lighting);
+    drawDevice().matrixMode(MatrixStack::Projection);
+    drawDevice().loadIdentity();
+    drawDevice().matrixMode(MatrixStack::ModelView);
+    drawDevice().loadIdentity();
+    drawDevice().scale(2.0f, 2.0f, 1.0f);
 }
 
 void drawPicture(const ScriptContext& context, float opacity) {
-    glColor4f(1.0f, 1.0f, 1.0f, opacity);
+    drawDevice().colour(1.0f, 1.0f, 1.0f, opacity);
     // Without a picture texture 255 holds nothing (or an earlier picture): the frame stays black.
     if (!context.loadingPicture)
         return;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex3f(-0.5f, 0.5f, 0.0f);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex3f(-0.5f, -0.5f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex3f(0.5f, -0.5f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex3f(0.5f, 0.5f, 0.0f);
-    glEnd();
+    drawDevice().begin(Primitive::Quads);
+    drawDevice().texCoord(0.0f, 1.0f);
+    drawDevice().vertex(-0.5f, 0.5f, 0.0f);
+    drawDevice().texCoord(0.0f, 0.0f);
+    drawDevice().vertex(-0.5f, -0.5f, 0.0f);
+    drawDevice().texCoord(1.0f, 0.0f);
+    drawDevice().vertex(0.5f, -0.5f, 0.0f);
+    drawDevice().texCoord(1.0f, 1.0f);
+    drawDevice().vertex(0.5f, 0.5f, 0.0f);
+    drawDevice().end();
 }
 
 // One frame of a fade, drawn only when somebody will look at it. A fade skipped to its end still
@@ -145,7 +145,7 @@ bool loadingStart(ScriptContext& context, LoadingHost& host) {
     host.setVolume(music.handle(), kTuneVolume);
 
     const Viewport viewport = host.viewport();
-    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    drawDevice().viewport(viewport.x, viewport.y, viewport.width, viewport.height);
     loadPicture(context);
     setFadeState();
 
@@ -187,9 +187,9 @@ bool loadingEnd(ScriptContext& context, LoadingHost& host) {
         context.loadingPicture->releaseName();
         context.loadingPicture.reset();
     }
-    glEnable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
+    drawDevice().enable(Capability::Lighting);
+    drawDevice().disable(Capability::Blend);
+    drawDevice().disable(Capability::AlphaTest);
     return true;
 }
 

@@ -1,10 +1,10 @@
 // LOADMUSIC, PLAYMUSIC, STOPMUSIC and KILLMUSIC. A missing or out-of-range slot number names no
 // slot: the command does nothing and succeeds, so no script can reach outside the slot array.
 #include "datafile/vfs.h"
-#include "platform/sound.h"
 #include "scene/music.h"
 #include "script/line_scanner.h"
 #include "script/script_command.h"
+#include "sound/sound.h"
 
 #include <optional>
 

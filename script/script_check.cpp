@@ -2,13 +2,13 @@
 
 #include "datafile/ascii_case.h"
 #include "datafile/vfs.h"
-#include "platform/sound.h"
 #include "scene/lws_scanner.h"
 #include "script/line_scanner.h"
 #include "script/loading_screen.h"
 #include "script/script_command.h"
 #include "script/script_context.h"
 #include "script/script_runner.h"
+#include "sound/sound.h"
 #include "textures/image_decoder.h"
 
 #include <algorithm>

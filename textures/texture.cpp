@@ -38,7 +38,7 @@ bool Texture::adopt(std::unique_ptr<Bitmap24> decoded, const VfsFile& file) {
 bool Texture::upload() const {
     if (!bitmap_)
         return false;
-    return uploadMipmaps(glName, 3, bitmap_->width, bitmap_->height, GL_BGR, bitmap_->bytes.data());
+    return uploadMipmaps(glName, 3, bitmap_->width, bitmap_->height, PixelLayout::Bgr, bitmap_->bytes.data());
 }
 
 } // namespace ostrel

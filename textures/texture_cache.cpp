@@ -7,7 +7,7 @@
 #include "textures/image_combine.h"
 #include "textures/mipmap_upload.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 #include <new>
 
@@ -24,7 +24,8 @@ void combineTextures(Texture& colour, Texture& alpha) {
     std::vector<std::uint8_t> rgba;
     if (!combineColourAlpha(*colour.bitmap(), *alpha.bitmap(), rgba))
         return;
-    uploadMipmaps(colour.glName, 4, alpha.bitmap()->width, alpha.bitmap()->height, GL_RGBA, rgba.data());
+    uploadMipmaps(colour.glName, 4, alpha.bitmap()->width, alpha.bitmap()->height, PixelLayout::Rgba,
+                  rgba.data());
     alpha.combined = true;
     colour.combined = true;
 }
@@ -84,7 +85,7 @@ bool TextureCache::nameNewTextures() {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    glGenTextures(static_cast<GLsizei>(fresh), glNames_.data() + named);
+    drawDevice().genTextures(static_cast<int>(fresh), glNames_.data() + named);
     for (std::size_t i = named; i < textures_.size(); ++i)
         textures_[i]->glName = glNames_[i];
     return true;
@@ -145,7 +146,7 @@ void TextureCache::restoreDrawnTextures() {
 
 void TextureCache::release() {
     if (!glNames_.empty())
-        glDeleteTextures(static_cast<GLsizei>(glNames_.size()), glNames_.data());
+        drawDevice().deleteTextures(static_cast<int>(glNames_.size()), glNames_.data());
     std::vector<std::uint32_t>().swap(glNames_);
     std::vector<std::unique_ptr<Texture>>().swap(textures_);
     std::vector<TextureUser*>().swap(users_);

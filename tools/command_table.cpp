@@ -1,7 +1,7 @@
 // Every subcommand of ostrel-tool with its option table: what each option is called, what value it
 // takes and in which range, its help line and its default. Adding an option is one line here and
 // reading it where the command runs; --help texts and usage lines are made from these tables.
-#include "tools/capture_length.h"
+#include "tools/capture/capture_length.h"
 #include "tools/tool_commands.h"
 
 #include <cstddef>
@@ -55,6 +55,7 @@ constexpr OptionSyntax kRenderOptions[] = {
     {.name = "--size", .kind = ValueKind::Size, .value = "WxH", .help = "the canvas in pixels", .fallback = kDefaultSize},
     {.name = "-o", .kind = ValueKind::Text, .value = "OUT.png", .help = "the PNG file, or a pattern for several times", .required = true},
     {.name = "--force", .help = "replace files that are already there"},
+    {.name = "--gles", .help = "draw through the OpenGL ES 2 back end (the web build's drawing)"},
 };
 
 constexpr OptionSyntax kMixOptions[] = {

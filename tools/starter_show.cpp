@@ -2,13 +2,13 @@
 // engine reads and the handbook's walk-through can describe it file by file.
 #include "tools/starter_show.h"
 
+#include "gen/music/compose.h"
+#include "gen/music/synth.h"
+#include "gen/scenes/scene_building.h"
 #include "lightwave/lwo_writer.h"
 #include "script/loading_screen.h"
 #include "script/script_runner.h"
 #include "textures/image_writer.h"
-#include "tools/gen/music/compose.h"
-#include "tools/gen/music/synth.h"
-#include "tools/gen/scenes/scene_building.h"
 
 #include <array>
 #include <cmath>

@@ -1,20 +1,13 @@
-// ostrel-tool's subcommands and the few helpers they share. Each command gets its arguments checked
-// against its option table and returns the process exit code.
+// ostrel-tool's subcommands, which only the executable defines. Each command gets its arguments
+// checked against its option table and returns the process exit code.
 #pragma once
 
-#include "tools/option_table.h"
+#include "tools/toolkit/option_table.h"
+#include "tools/toolkit/tool_output.h"
 
-#include <cstdint>
 #include <span>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace ostrel::tool {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFault = 1;
-constexpr int kExitUsage = 2;
 
 // A subcommand: its command line, declared as a table, and the function that runs it on the
 // checked arguments.
@@ -41,26 +34,5 @@ int runJoin(const ParsedArgs& args);      // tool_join.cpp
 int runInfo(const ParsedArgs& args);      // tool_info.cpp
 int runSheet(const ParsedArgs& args);     // tool_sheet.cpp
 int runTimeline(const ParsedArgs& args);  // tool_timeline.cpp
-
-// One line "ostrel-tool: message" on standard error.
-void printError(std::string_view message);
-
-// Reads a whole datafile; false after printing why not.
-bool readDatafile(const std::string& path, std::vector<std::uint8_t>& image);
-
-// Whether path may take a command's output, said before the first output is written so that a
-// refusal leaves every output as it was: a path that does not exist may; one that exists only with
-// force, and then only a regular file this process may write (a link, a folder, a FIFO or a device
-// is refused: opening a FIFO to write waits for a reader for ever). False after printing why, the
-// reason naming command.
-bool outputReplaceable(const std::string& path, bool force, std::string_view command);
-// The same for every path, refusing at the first that may not.
-bool outputsReplaceable(std::span<const std::string> paths, bool force, std::string_view command);
-
-// Writes bytes to path. Without overwrite an existing path is an error; with it, an existing regular
-// file is replaced once the new bytes are whole beside it (a failed write leaves it as it was), and
-// anything else there (a symbolic link, a FIFO, a device, a folder) is refused, never opened. False
-// after printing why; a new file cut short by a failed write is removed then.
-bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes, bool overwrite);
 
 } // namespace ostrel::tool

@@ -13,9 +13,9 @@
 #include "scene/scene.h"
 #include "scene/surface.h"
 #include "textures/image_decoder.h"
-#include "tools/time_option.h"
 #include "tools/tool_commands.h"
-#include "tools/tool_session.h"
+#include "tools/toolkit/time_option.h"
+#include "tools/toolkit/tool_session.h"
 
 #include <algorithm>
 #include <cmath>

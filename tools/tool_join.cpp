@@ -3,12 +3,12 @@
 // line and exit 1 with nothing written; a stop request, one line and 128 + the signal's number.
 #include "platform/wav_reader.h"
 #include "runtime/frame_timeline.h"
-#include "tools/capture_segment_output.h"
-#include "tools/capture_stop.h"
-#include "tools/join_checks.h"
-#include "tools/join_write.h"
+#include "tools/capture/capture_segment_output.h"
+#include "tools/capture/capture_stop.h"
+#include "tools/capture/join_checks.h"
+#include "tools/capture/join_write.h"
 #include "tools/tool_commands.h"
-#include "tools/tool_sound.h"
+#include "tools/toolkit/tool_sound.h"
 
 #include <csignal>
 #include <cstdio>

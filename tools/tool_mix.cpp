@@ -3,13 +3,12 @@
 // 16-bit stereo WAV.
 #include "datafile/tpf_directory.h"
 #include "datafile/vfs.h"
-#include "platform/message_box.h"
-#include "platform/sound.h"
 #include "platform/wav_writer.h"
-#include "tools/time_option.h"
+#include "sound/sound.h"
 #include "tools/tool_commands.h"
-#include "tools/tool_session.h"
-#include "tools/tool_sound.h"
+#include "tools/toolkit/time_option.h"
+#include "tools/toolkit/tool_session.h"
+#include "tools/toolkit/tool_sound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +35,6 @@ bool mountSource(const std::string& path, VFS& vfs) {
         printError(path + ": not a TPF datafile (bad magic, version or directory size)");
         return false;
     }
-    setMessageBoxHook([](std::string_view, std::string_view, MessageIcon) {});
     if (!vfs.MountImage(std::move(image))) {
         printError("cannot mount " + path);
         return false;

@@ -4,12 +4,12 @@
 #include "datafile/vfs.h"
 #include "scene/scene.h"
 #include "textures/image_writer.h"
-#include "tools/pixel_readback.h"
-#include "tools/time_option.h"
 #include "tools/tool_commands.h"
-#include "tools/tool_session.h"
+#include "tools/toolkit/pixel_readback.h"
+#include "tools/toolkit/time_option.h"
+#include "tools/toolkit/tool_session.h"
 
-#include <GL/gl.h>
+#include "draw/draw_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +83,7 @@ struct RenderOptions {
     long long camera = 0;
     CanvasSize size;
     bool force = false;
+    bool gles = false;
     // The file of each frame, in the order of the times.
     std::vector<std::string> outputs;
 };
@@ -95,6 +96,7 @@ int readRenderArgs(const ParsedArgs& args, RenderOptions& options) {
     options.camera = args.whole("--camera");
     options.size = args.size("--size");
     options.force = args.flag("--force");
+    options.gles = args.flag("--gles");
     const std::string& output = args.text("-o");
     if (options.at.size() == 1) {
         options.outputs.push_back(output);
@@ -144,7 +146,8 @@ int runRender(const ParsedArgs& args) {
     // The configured canvas of that size, letterbox included.
     session.parts.services.canvas = {width, height, true, letterboxHeightFor(width)};
     // Sound actors play into a silent output, as in the player without a sound device.
-    if (!session.open(options.content) || !session.startSilentSound())
+    if (!session.open(options.content, options.gles ? ContextApi::Gles2 : ContextApi::DesktopGl) ||
+        !session.startSilentSound())
         return kExitFault;
 
     Scene scene;
@@ -174,9 +177,9 @@ int runRender(const ParsedArgs& args) {
     for (std::size_t i = 0; i < times.size() && result == kExitOk; ++i) {
         // As PLAY does before every frame: a camera switch actor's choice lasts to the frame's end.
         scene.currentCamera = camera;
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawDevice().clearColourAndDepth();
         scene.render(times[i]);
-        glFinish();
+        drawDevice().finish();
         const RgbaPicture frame = readFrame(width, height);
         std::vector<std::uint8_t> png;
         if (!writeImageFile(frame, ImageFileType::Png, StoredPixels::Rgb24, png)) {

@@ -11,9 +11,9 @@
 #include "script/script_check.h"
 #include "script/script_runner.h"
 #include "tools/scene_lint.h"
-#include "tools/time_option.h"
 #include "tools/tool_commands.h"
-#include "tools/tool_session.h"
+#include "tools/toolkit/time_option.h"
+#include "tools/toolkit/tool_session.h"
 
 #include <algorithm>
 #include <cerrno>

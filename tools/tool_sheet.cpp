@@ -2,11 +2,11 @@
 // in show order, each labelled with its show time and the scene it shows. The frames are the ones a
 // capture at 30 frames a second writes, made by the same run (see show_course.h); the frames between
 // them are not drawn.
-#include "tools/capture_length.h"
-#include "tools/picture_painting.h"
-#include "tools/pixel_readback.h"
-#include "tools/show_course.h"
+#include "tools/capture/capture_length.h"
+#include "tools/capture/show_course.h"
 #include "tools/tool_commands.h"
+#include "tools/toolkit/picture_painting.h"
+#include "tools/toolkit/pixel_readback.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 // windows, the music's orders with their patterns, and a mark where an actor's trigger key started a
 // sample. The picture a show maker draws by hand to line
 // a cut up with the music; the spans are also printed, one a line.
-#include "tools/capture_length.h"
-#include "tools/picture_painting.h"
-#include "tools/show_course.h"
+#include "tools/capture/capture_length.h"
+#include "tools/capture/show_course.h"
 #include "tools/tool_commands.h"
+#include "tools/toolkit/picture_painting.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,16 +10,16 @@
 #include "lightwave/lwo_writer.h"
 #include "lightwave/lws_writer.h"
 #include "platform/message_box.h"
-#include "player/demo_main.h"
 #include "runtime/frame_target.h"
+#include "runtime/run_show.h"
 #include "runtime/system.h"
 #include "scene/mdd_writer.h"
 #include "tests/gl/screen_object.h"
 #include "tests/gl/texture_test_support.h"
 #include "tests/unit/plate_object.h"
 #include "tests/unit/sound_fixtures.h"
-#include "tools/pixel_readback.h"
-#include "tools/tool_session.h"
+#include "tools/toolkit/pixel_readback.h"
+#include "tools/toolkit/tool_session.h"
 
 #include <gtest/gtest.h>
 

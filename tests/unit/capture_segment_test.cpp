@@ -2,7 +2,7 @@
 // refuses, and the fingerprint that tells one show from another.
 #include "datafile/vfs.h"
 #include "tests/unit/datafile_test_support.h"
-#include "tools/capture_segment.h"
+#include "tools/capture/capture_segment.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // to a child watched for it); the second of a kind removes the watched temporaries, a file and a
 // folder of files, kills the watched children and ends the process by that very signal.
 #include "tests/unit/temp_dir.h"
-#include "tools/capture_stop.h"
+#include "tools/capture/capture_stop.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // order while the demo side fills the next; a failing output ends the hand-offs instead of leaving the
 // demo side waiting; a frame stored bottom row first gives the same PNG as the same picture top first.
 #include "textures/image_writer.h"
-#include "tools/capture_writer.h"
+#include "tools/capture/capture_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -33,7 +33,7 @@ constexpr std::string_view kCaption = "ROVIZ exception";
 constexpr std::string_view kNotPresent = "Data not present error, maybe error in file.";
 constexpr std::string_view kIntegrity = "Data integrity error or file(s) not present";
 
-// Captures message boxes for the lifetime of a test instead of showing them.
+// Captures message boxes for the lifetime of a test instead of showing them: a mount must show none.
 class MessageCapture {
   public:
     struct Message {
@@ -48,11 +48,13 @@ class MessageCapture {
     }
     ~MessageCapture() { setMessageBoxHook({}); }
 
-    void expectExactly(std::string_view text) const {
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].caption, kCaption);
-        EXPECT_EQ(messages[0].text, text);
-        EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+    // A failed mount says why and leaves the showing to its caller: the VFS itself shows nothing.
+    void expectFailure(const MountResult& result, MountProblem problem, std::string_view text) const {
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.problem, problem);
+        EXPECT_EQ(mountProblemText(result.problem), text);
+        EXPECT_EQ(kMountProblemCaption, kCaption);
+        EXPECT_TRUE(messages.empty());
     }
 
     std::vector<Message> messages;
@@ -187,8 +189,7 @@ TEST(VfsMount, NameListWithAnAbsentOrDamagedMemberFailsTheIntegrityCheck) {
     for (const auto& names : lists) {
         MessageCapture capture;
         VFS vfs;
-        EXPECT_FALSE(vfs.MountImage(image, &names)) << names.back();
-        capture.expectExactly(kIntegrity);
+        capture.expectFailure(vfs.MountImage(image, &names), MountProblem::IntegrityFailed, kIntegrity);
         EXPECT_EQ(vfs.fileCount(), 0u);
         EXPECT_EQ(vfs.Find("a"), nullptr);
         EXPECT_FALSE(vfs.holdsImage());
@@ -496,8 +497,8 @@ TEST(VfsMount, UnreadableDatafileReportsDataNotPresent) {
          {dir.file("ZUVEDER.DAT"), dir.path().string(), dir.file("fifo"), std::string("/dev/zero")}) {
         MessageCapture capture;
         VFS vfs;
-        EXPECT_FALSE(vfs.Mount(SourceKind::Datafile, path)) << path;
-        capture.expectExactly(kNotPresent);
+        capture.expectFailure(vfs.Mount(SourceKind::Datafile, path), MountProblem::SourceMissing,
+                              kNotPresent);
         EXPECT_EQ(vfs.fileCount(), 0u);
     }
 }
@@ -506,8 +507,8 @@ TEST(VfsDirectoryMount, MissingDirectoryReportsDataNotPresent) {
     test::TempDir dir;
     MessageCapture capture;
     VFS vfs;
-    EXPECT_FALSE(vfs.Mount(SourceKind::Directory, dir.file("absent")));
-    capture.expectExactly(kNotPresent);
+    capture.expectFailure(vfs.Mount(SourceKind::Directory, dir.file("absent")), MountProblem::SourceMissing,
+                          kNotPresent);
     EXPECT_EQ(vfs.fileCount(), 0u);
 }
 
@@ -548,8 +549,8 @@ TEST(VfsDirectoryMount, NameListNeedsEveryListedFile) {
         MessageCapture capture;
         VFS vfs;
         const std::vector<std::string> names = {"b.txt", special};
-        EXPECT_FALSE(vfs.Mount(SourceKind::Directory, dir.path().string(), &names)) << special;
-        capture.expectExactly(kIntegrity);
+        capture.expectFailure(vfs.Mount(SourceKind::Directory, dir.path().string(), &names),
+                              MountProblem::IntegrityFailed, kIntegrity);
     }
     {
         MessageCapture capture;
@@ -564,8 +565,8 @@ TEST(VfsDirectoryMount, NameListNeedsEveryListedFile) {
         MessageCapture capture;
         VFS vfs;
         const std::vector<std::string> names = {"b.txt", "missing.txt"};
-        EXPECT_FALSE(vfs.Mount(SourceKind::Directory, dir.path().string(), &names));
-        capture.expectExactly(kIntegrity);
+        capture.expectFailure(vfs.Mount(SourceKind::Directory, dir.path().string(), &names),
+                              MountProblem::IntegrityFailed, kIntegrity);
         EXPECT_EQ(vfs.fileCount(), 0u);
     }
 }

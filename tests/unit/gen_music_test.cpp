@@ -4,10 +4,10 @@
 #include "demo/recipes/generators.h"
 #include "demo/recipes/music/tunes.h"
 #include "demo/recipes/show_timing.h"
-#include "platform/sound.h"
+#include "gen/music/compose.h"
+#include "gen/music/it_writer.h"
+#include "sound/sound.h"
 #include "tests/unit/temp_dir.h"
-#include "tools/gen/music/compose.h"
-#include "tools/gen/music/it_writer.h"
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.hpp>

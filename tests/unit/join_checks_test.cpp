@@ -1,7 +1,7 @@
 // join's checks: segments made for one show, size, rate and split join in any order; every way a
 // set of segments can fail to make one whole is named in one line.
 #include "runtime/frame_timeline.h"
-#include "tools/join_checks.h"
+#include "tools/capture/join_checks.h"
 
 #include <gtest/gtest.h>
 

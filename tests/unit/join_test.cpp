@@ -6,7 +6,7 @@
 #include "runtime/frame_timeline.h"
 #include "tests/unit/temp_dir.h"
 #include "tests/unit/tool_runner.h"
-#include "tools/capture_segment.h"
+#include "tools/capture/capture_segment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "datafile/tpf_writer.h"
 #include "datafile/vfs.h"
 #include "datafile/vfs_file.h"
-#include "platform/sound.h"
 #include "runtime/system.h"
 #include "runtime/system_script_host.h"
 #include "scene/music.h"
 #include "script/script_runner.h"
+#include "sound/sound.h"
 #include "tests/unit/sound_fixtures.h"
 
 #include <gtest/gtest.h>

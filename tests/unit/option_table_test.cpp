@@ -1,6 +1,6 @@
 // The tool's option table: how one declared table reads a command line, and the one-line usage
 // error each kind of mistake gets.
-#include "tools/option_table.h"
+#include "tools/toolkit/option_table.h"
 
 #include <gtest/gtest.h>
 

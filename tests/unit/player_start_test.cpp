@@ -43,6 +43,13 @@ TEST(PlayerOptionsTest, OptionsAddToThePlay) {
     EXPECT_EQ(parse({}).from, 0.0);
     EXPECT_EQ(parse({"--from", "150"}).from, 150.0);
     EXPECT_EQ(parse({"--from", "12.5", "--windowed"}).from, 12.5);
+    // The tools' time syntax, converted to show seconds as capture converts it.
+    const struct {
+        const char* text;
+        double seconds;
+    } times[] = {{"12.5s", 12.5}, {"375f", 12.5}, {"380u", 380 * 0.033}, {"0f", 0.0}, {"86400s", 86400.0}};
+    for (const auto& t : times)
+        EXPECT_DOUBLE_EQ(parse({"--from", t.text}).from, t.seconds) << t.text;
     EXPECT_TRUE(parse({"--windowed", "--dev"}).dev);
     EXPECT_FALSE(options.dev);
 }
@@ -55,11 +62,12 @@ TEST(PlayerOptionsTest, LoopIsTwoShowTimesInOrder) {
         double end;
     };
     const Case cases[] = {
-        {"2-4", true, 2.0, 4.0},  {"0-150.5", true, 0.0, 150.5}, {"12.25-12.5", true, 12.25, 12.5},
-        {"4-2", false, 0.0, 0.0}, {"3-3", false, 0.0, 0.0},      {"2", false, 0.0, 0.0},
-        {"-4", false, 0.0, 0.0},  {"2-", false, 0.0, 0.0},       {"2-4-6", false, 0.0, 0.0},
-        {"a-b", false, 0.0, 0.0}, {"2 - 4", false, 0.0, 0.0},    {"0-86401", false, 0.0, 0.0},
-        {"", false, 0.0, 0.0},
+        {"2-4", true, 2.0, 4.0},         {"0-150.5", true, 0.0, 150.5}, {"12.25-12.5", true, 12.25, 12.5},
+        {"4-2", false, 0.0, 0.0},        {"3-3", false, 0.0, 0.0},      {"2", false, 0.0, 0.0},
+        {"-4", false, 0.0, 0.0},         {"2-", false, 0.0, 0.0},       {"2-4-6", false, 0.0, 0.0},
+        {"a-b", false, 0.0, 0.0},        {"2 - 4", false, 0.0, 0.0},    {"0-86401", false, 0.0, 0.0},
+        {"", false, 0.0, 0.0},           {"60f-2s", false, 0.0, 0.0},   {"2x-4", false, 0.0, 0.0},
+        {"0-2592001f", false, 0.0, 0.0},
     };
     for (const Case& c : cases) {
         double start = -7.0;
@@ -79,7 +87,7 @@ TEST(PlayerOptionsTest, LoopIsTwoShowTimesInOrder) {
     EXPECT_EQ(looped.loopEnd, 4.0);
     EXPECT_LT(parse({}).loopEnd, 0.0);
     EXPECT_EQ(parse({"--loop", "4-2"}).problem,
-              "--loop needs A-B, two show times in seconds with A before B");
+              "--loop needs A-B, two show times (12.5s, 375f, 380u; plain: seconds) with A before B");
     EXPECT_EQ(parse({"--loop"}).action, PlayerOptions::Action::BadUsage);
 }
 
@@ -94,6 +102,8 @@ TEST(StartupTimesTest, ProcessAgeIsCountedFromTheKernelsStartOfTheProcess) {
 }
 
 TEST(PlayerOptionsTest, AnythingElseIsABadCommandLine) {
+    constexpr const char* kFromProblem =
+        "--from needs a show time (12.5s, 375f, 380u; plain: seconds), 0 to 86400 s";
     const struct {
         std::vector<const char*> arguments;
         const char* problem;
@@ -105,11 +115,14 @@ TEST(PlayerOptionsTest, AnythingElseIsABadCommandLine) {
         {{"--frame-times"}, "--frame-times needs a file"},
         {{"--frame-times", ""}, "--frame-times needs a file"},
         {{"--help", "-x"}, "unknown option '-x'"},
-        {{"--from"}, "--from needs a show time in seconds, 0 to 86400"},
-        {{"--from", "-1"}, "--from needs a show time in seconds, 0 to 86400"},
-        {{"--from", "86401"}, "--from needs a show time in seconds, 0 to 86400"},
-        {{"--from", "12s"}, "--from needs a show time in seconds, 0 to 86400"},
-        {{"--from", "nan"}, "--from needs a show time in seconds, 0 to 86400"},
+        {{"--from"}, kFromProblem},
+        {{"--from", "-1"}, kFromProblem},
+        {{"--from", "86401"}, kFromProblem},
+        {{"--from", "2592001f"}, kFromProblem},
+        {{"--from", "12h"}, kFromProblem},
+        {{"--from", "s"}, kFromProblem},
+        {{"--from", "nan"}, kFromProblem},
+        {{"--from", "infs"}, kFromProblem},
     };
     for (const auto& c : cases) {
         const PlayerOptions options = parse(c.arguments);

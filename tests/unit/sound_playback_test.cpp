@@ -1,6 +1,6 @@
 // Music and sample playback rendered offline through the mixer, checked against libopenmpt's own
 // rendering of the same module.
-#include "platform/sound.h"
+#include "sound/sound.h"
 #include "tests/unit/sound_fixtures.h"
 
 #include <gtest/gtest.h>

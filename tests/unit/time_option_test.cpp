@@ -1,6 +1,6 @@
 // The tools' time syntax: what each written time reads as, and what it means as scene frames and
 // as show seconds.
-#include "tools/time_option.h"
+#include "tools/toolkit/time_option.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The capture's RGB to YUV 4:2:0 conversion: the BT.601 limited-range values of the primaries,
 // black and white, chroma as the mean of each 2x2 block, and the planes in the order and size the
 // encoder reads, and the same planes from a frame whose rows come bottom first.
-#include "tools/yuv420.h"
+#include "tools/capture/yuv420.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // scenery textures are in images_scenery.cpp.
 #include "demo/recipes/assets/pictures.h"
 #include "demo/recipes/generators.h"
+#include "gen/assets/asset_file.h"
+#include "gen/assets/font5x7.h"
+#include "gen/assets/noise.h"
 #include "textures/image_writer.h"
-#include "tools/gen/assets/asset_file.h"
-#include "tools/gen/assets/font5x7.h"
-#include "tools/gen/assets/noise.h"
 
 #include <algorithm>
 #include <cmath>

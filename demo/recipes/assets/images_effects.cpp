@@ -1,8 +1,8 @@
 // The effects' pictures: the firework bursts a sprite plays frame by frame (colour and mask files
 // numbered from 001) and the card of the screen a live camera picture is copied onto.
 #include "demo/recipes/assets/pictures.h"
-#include "tools/gen/assets/asset_file.h"
-#include "tools/gen/assets/random.h"
+#include "gen/assets/asset_file.h"
+#include "gen/assets/random.h"
 
 #include <algorithm>
 #include <cmath>

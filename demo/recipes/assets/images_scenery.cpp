@@ -1,8 +1,8 @@
 // The scenery's textures: grass, city windows, the sky, the hall floor and the tree card.
 #include "demo/recipes/assets/pictures.h"
 #include "demo/recipes/assets/show_objects.h"
-#include "tools/gen/assets/noise.h"
-#include "tools/gen/assets/random.h"
+#include "gen/assets/noise.h"
+#include "gen/assets/random.h"
 
 #include <algorithm>
 #include <cmath>

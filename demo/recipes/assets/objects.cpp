@@ -3,10 +3,10 @@
 #include "demo/recipes/assets/flag_cloth.h"
 #include "demo/recipes/assets/show_objects.h"
 #include "demo/recipes/generators.h"
-#include "tools/gen/assets/asset_file.h"
-#include "tools/gen/assets/font5x7.h"
-#include "tools/gen/assets/mesh_shapes.h"
-#include "tools/gen/assets/surfaces.h"
+#include "gen/assets/asset_file.h"
+#include "gen/assets/font5x7.h"
+#include "gen/assets/mesh_shapes.h"
+#include "gen/assets/surfaces.h"
 
 #include <cmath>
 #include <map>

@@ -1,9 +1,9 @@
 // The objects the effects need: the screen a camera's live picture is copied onto, and the small
 // things the swarms are made of (a paper lantern, a leaf).
 #include "demo/recipes/assets/show_objects.h"
-#include "tools/gen/assets/asset_file.h"
-#include "tools/gen/assets/mesh_shapes.h"
-#include "tools/gen/assets/surfaces.h"
+#include "gen/assets/asset_file.h"
+#include "gen/assets/mesh_shapes.h"
+#include "gen/assets/surfaces.h"
 
 namespace ostrel::gen {
 

@@ -1,9 +1,9 @@
 // The scenery objects: the hills, the city blocks and the hall floor.
 #include "demo/recipes/assets/show_objects.h"
-#include "tools/gen/assets/asset_file.h"
-#include "tools/gen/assets/mesh_shapes.h"
-#include "tools/gen/assets/random.h"
-#include "tools/gen/assets/surfaces.h"
+#include "gen/assets/asset_file.h"
+#include "gen/assets/mesh_shapes.h"
+#include "gen/assets/random.h"
+#include "gen/assets/surfaces.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The painters of the show's pictures, each drawing one texture by code.
 #pragma once
 
-#include "tools/gen/assets/canvas.h"
+#include "gen/assets/canvas.h"
 
 #include <filesystem>
 

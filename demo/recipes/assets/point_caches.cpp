@@ -1,8 +1,8 @@
 // The point caches of the show: the flag's cloth motion, in world positions.
 #include "demo/recipes/assets/flag_cloth.h"
 #include "demo/recipes/generators.h"
+#include "gen/assets/asset_file.h"
 #include "scene/mdd_writer.h"
-#include "tools/gen/assets/asset_file.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // The show's sound effects: a whoosh for fast camera moves and a low boom for hits.
 #include "demo/recipes/generators.h"
+#include "gen/assets/asset_file.h"
+#include "gen/assets/random.h"
 #include "platform/wav_writer.h"
-#include "tools/gen/assets/asset_file.h"
-#include "tools/gen/assets/random.h"
 
 #include <algorithm>
 #include <cmath>

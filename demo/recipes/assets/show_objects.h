@@ -2,7 +2,7 @@
 // pictures.
 #pragma once
 
-#include "tools/gen/assets/surfaces.h"
+#include "gen/assets/surfaces.h"
 
 #include <filesystem>
 

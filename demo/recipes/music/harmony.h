@@ -2,7 +2,7 @@
 // must move with the show tune's breakdown bar by bar.
 #pragma once
 
-#include "tools/gen/music/compose.h"
+#include "gen/music/compose.h"
 
 namespace ostrel::gen::music {
 

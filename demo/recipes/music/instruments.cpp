@@ -1,5 +1,5 @@
 #include "demo/recipes/music/tunes.h"
-#include "tools/gen/music/synth.h"
+#include "gen/music/synth.h"
 
 namespace ostrel::gen::music {
 

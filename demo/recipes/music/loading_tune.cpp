@@ -2,7 +2,7 @@
 // an arpeggio, adds a bass, then a soft lead and light percussion, and ends on E major so that the
 // loop back to the A minor start sounds like a resolution, not a seam.
 #include "demo/recipes/music/tunes.h"
-#include "tools/gen/music/compose.h"
+#include "gen/music/compose.h"
 
 namespace ostrel::gen::music {
 

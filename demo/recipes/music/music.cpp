@@ -1,7 +1,7 @@
 // writeMusic: the show's modules, built by code and written into the output folder.
 #include "demo/recipes/generators.h"
 #include "demo/recipes/music/tunes.h"
-#include "tools/gen/music/it_writer.h"
+#include "gen/music/it_writer.h"
 
 #include <cstdio>
 #include <fstream>

@@ -4,8 +4,8 @@
 #include "demo/recipes/music/harmony.h"
 #include "demo/recipes/music/tunes.h"
 #include "demo/recipes/show_timing.h"
-#include "tools/gen/music/compose.h"
-#include "tools/gen/music/synth.h"
+#include "gen/music/compose.h"
+#include "gen/music/synth.h"
 
 namespace ostrel::gen::music {
 

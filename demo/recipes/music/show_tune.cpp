@@ -15,7 +15,7 @@
 #include "demo/recipes/music/harmony.h"
 #include "demo/recipes/music/tunes.h"
 #include "demo/recipes/show_timing.h"
-#include "tools/gen/music/compose.h"
+#include "gen/music/compose.h"
 
 #include <string>
 

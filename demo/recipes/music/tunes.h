@@ -1,7 +1,7 @@
 // The two tunes of the show, as modules ready to write, and the instrument set they share.
 #pragma once
 
-#include "tools/gen/music/it_writer.h"
+#include "gen/music/it_writer.h"
 
 namespace ostrel::gen::music {
 

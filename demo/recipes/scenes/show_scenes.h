@@ -3,7 +3,7 @@
 // cameras.
 #pragma once
 
-#include "tools/gen/scenes/scene_building.h"
+#include "gen/scenes/scene_building.h"
 
 #include <cmath>
 #include <filesystem>
