@@ -1,6 +1,7 @@
 #include "actors/module_music_actor.h"
 
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "datafile/vfs.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
@@ -15,16 +16,16 @@ bool ModuleMusicActor::Parse(std::string_view text, const VFS& vfs, Scene& scene
     std::string fileName;
     // Without a name there is no file to look for: an empty name would match the first file of all.
     if (!scan.word(fileName)) {
-        OSTREL_LOG(DebugLog::kError,
-                   "NULL(ModuleMusicActor::Parse) - No module named, the actor stays silent!");
+        diagnose(notesOf(scene.services), NoteSeverity::Error, {"actor.module-unnamed"}, scene.fileName,
+                 "NULL(ModuleMusicActor::Parse) - No module named, the actor stays silent!");
         return false;
     }
     scan.integer(order_);
     const VfsFile* file = vfs.Find(fileName);
     if (file == nullptr || scene.services == nullptr) {
-        OSTREL_LOG(DebugLog::kError,
-                   "NULL(ModuleMusicActor::Parse) - Module \"%s\" not found, the actor stays silent!",
-                   fileName.c_str());
+        diagnose(notesOf(scene.services), NoteSeverity::Error, {"actor.module-missing"}, scene.fileName,
+                 "NULL(ModuleMusicActor::Parse) - Module \"%s\" not found, the actor stays silent!",
+                 fileName.c_str());
         return false;
     }
     music_ = std::make_unique<Music>(*scene.services->sound);

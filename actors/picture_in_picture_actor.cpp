@@ -1,6 +1,7 @@
 #include "actors/picture_in_picture_actor.h"
 
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
 #include "scene/surface_state.h"
@@ -23,15 +24,15 @@ bool PictureInPictureActor::Parse(std::string_view text, const VFS&, Scene& scen
     scene_ = &scene;
     Surface* surface = surfaceName.empty() ? nullptr : scene.findSurfaceByName(surfaceName);
     if (surface == nullptr) {
-        OSTREL_LOG(DebugLog::kError,
-                   "NULL(PictureInPictureActor::Parse) - Surface \"%s\" not found, the actor draws nothing!",
-                   surfaceName.c_str());
+        diagnose(notesOf(scene.services), NoteSeverity::Error, {"actor.pip-surface"}, scene.fileName,
+                 "NULL(PictureInPictureActor::Parse) - Surface \"%s\" not found, the actor draws nothing!",
+                 surfaceName.c_str());
         return false;
     }
     // A square without pixels would only make OpenGL refuse the viewport and the copy.
     if (size < 1) {
-        OSTREL_LOG(
-            DebugLog::kError,
+        diagnose(
+            notesOf(scene.services), NoteSeverity::Error, {"actor.pip-size"}, scene.fileName,
             "NULL(PictureInPictureActor::Parse) - Picture size %d is not a size, the actor draws nothing!",
             size);
         return false;

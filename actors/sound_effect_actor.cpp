@@ -1,6 +1,7 @@
 #include "actors/sound_effect_actor.h"
 
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "datafile/vfs.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
@@ -19,9 +20,9 @@ bool SoundEffectActor::Parse(std::string_view text, const VFS& vfs, Scene& scene
     // Without a name there is no file to look for: an empty name would match the first file of all.
     const VfsFile* file = scan.word(fileName) ? vfs.Find(fileName) : nullptr;
     if (file == nullptr || scene.services == nullptr) {
-        OSTREL_LOG(DebugLog::kError,
-                   "NULL(SoundEffectActor::Parse) - Sample \"%s\" not found, the actor stays silent!",
-                   fileName.c_str());
+        diagnose(notesOf(scene.services), NoteSeverity::Error, {"actor.sample-missing"}, scene.fileName,
+                 "NULL(SoundEffectActor::Parse) - Sample \"%s\" not found, the actor stays silent!",
+                 fileName.c_str());
         return false;
     }
     sound_ = scene.services->sound;
@@ -29,9 +30,9 @@ bool SoundEffectActor::Parse(std::string_view text, const VFS& vfs, Scene& scene
     const std::size_t size = std::min<std::size_t>(file->size, file->data.size());
     sample_ = sound_->sampleLoad(std::span<const std::uint8_t>(file->data.data(), size), kMaxVoices);
     if (sample_ == 0)
-        OSTREL_LOG(DebugLog::kError,
-                   "NULL(SoundEffectActor::Parse) - Sample \"%s\" cannot be decoded, the actor stays silent!",
-                   fileName.c_str());
+        diagnose(notesOf(scene.services), NoteSeverity::Error, {"actor.sample-undecodable"}, scene.fileName,
+                 "NULL(SoundEffectActor::Parse) - Sample \"%s\" cannot be decoded, the actor stays silent!",
+                 fileName.c_str());
     return sample_ != 0;
 }
 

@@ -1,6 +1,7 @@
 #include "actors/sprite_animation_actor.h"
 
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
 #include "textures/texture.h"
@@ -41,8 +42,8 @@ bool SpriteAnimationActor::Parse(std::string_view text, const VFS&, Scene& scene
     const auto frameCount = static_cast<std::uint32_t>(count);
     if (colourPattern.size() > kMaxPattern || alphaPattern.size() > kMaxPattern || frameCount > kMaxFrames ||
         !std::isfinite(size)) {
-        OSTREL_LOG(
-            DebugLog::kError,
+        diagnose(
+            notesOf(scene.services), NoteSeverity::Error, {"actor.sprite-parameters"}, scene.fileName,
             "NULL(SpriteAnimationActor::Parse) - Patterns of up to %zu characters, up to %u frames and a "
             "finite size please, the actor draws nothing!",
             kMaxPattern, kMaxFrames);

@@ -4,6 +4,7 @@
 #include "anim/matrix4.h"
 #include "anim/random_sequence.h"
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "datafile/vfs.h"
 #include "lightwave/lws_reader.h"
 #include "scene/copy_painter.h"
@@ -53,9 +54,10 @@ bool includesItself(const VFS& vfs, const Scene& scene, const VfsFile* file) {
 
 } // namespace
 
-bool SubSceneParticleActor::refuse(const char* reason, const std::string& fileName) {
-    OSTREL_LOG(DebugLog::kError, "NULL(SubSceneParticleActor::Parse) - %s (\"%s\"), the actor draws nothing!",
-               reason, fileName.c_str());
+bool SubSceneParticleActor::refuse(const Scene& scene, const char* reason, const std::string& fileName) {
+    diagnose(notesOf(scene.services), NoteSeverity::Error, {"actor.swarm-refused"}, scene.fileName,
+             "NULL(SubSceneParticleActor::Parse) - %s (\"%s\"), the actor draws nothing!", reason,
+             fileName.c_str());
     if (subScene_) {
         subScene_->destroy();
         subScene_.reset();
@@ -75,25 +77,25 @@ bool SubSceneParticleActor::Parse(std::string_view text, const VFS& vfs, Scene& 
     scene_ = &scene;
     // Without a name there is no file to look for: an empty name would match the first file of all.
     if (fileName.empty())
-        return refuse("No sub-scene named", fileName);
+        return refuse(scene, "No sub-scene named", fileName);
     const auto particleCount = static_cast<std::uint32_t>(count);
     if (particleCount > kMaxParticles)
-        return refuse("More than 100000 copies asked for", fileName);
+        return refuse(scene, "More than 100000 copies asked for", fileName);
     if (scene.services == nullptr)
-        return refuse("Scene not registered", fileName);
+        return refuse(scene, "Scene not registered", fileName);
     if (nestingOf(scene) + 1 > kMaxNesting)
-        return refuse("Sub-scenes nest more than 8 deep", fileName);
+        return refuse(scene, "Sub-scenes nest more than 8 deep", fileName);
     if (includesItself(vfs, scene, vfs.Find(fileName)))
-        return refuse("A scene cannot be its own sub-scene", fileName);
+        return refuse(scene, "A scene cannot be its own sub-scene", fileName);
 
     subScene_ = std::make_unique<Scene>();
     subScene_->parentScene = &scene;
     subScene_->attach(*scene.services);
     if (!LwsReader::Load(vfs, fileName, *subScene_, CreateActor))
-        return refuse("Sub-scene does not load", fileName);
+        return refuse(scene, "Sub-scene does not load", fileName);
     // Time offsets are taken modulo the whole last frame and copies loop over it.
     if (!(subScene_->previewLastFrame >= 1.0f))
-        return refuse("The sub-scene's PreviewLastFrame is below 1", fileName);
+        return refuse(scene, "The sub-scene's PreviewLastFrame is below 1", fileName);
     subScene_->Precalc(vfs);
     particles_.assign(particleCount, Particle{});
     fillParticles(scene);

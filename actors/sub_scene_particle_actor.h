@@ -61,7 +61,7 @@ class SubSceneParticleActor : public Actor {
 
   private:
     // Logs why, drops the sub-scene and the copies; false.
-    bool refuse(const char* reason, const std::string& fileName);
+    bool refuse(const Scene& scene, const char* reason, const std::string& fileName);
     void fillParticles(Scene& scene);
     bool active(float time) const;
     void drawCopy(const Object& item, const Particle& particle, CopyPainter& painter);

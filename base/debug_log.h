@@ -34,6 +34,8 @@ class DebugLog {
     void setCapture(std::function<void(std::string_view line)> capture);
 
     bool fileChannelOpen() const { return (channels_ & kFileChannel) != 0 && file_ != nullptr; }
+    // Whether a line written now goes anywhere: when not, a caller may spare itself the words.
+    bool listening() const { return channels_ != 0 || static_cast<bool>(capture_); }
 
   private:
     DebugLog() = default;

@@ -25,6 +25,12 @@ constexpr bool startsWithIgnoreAsciiCase(std::string_view text, std::string_view
     return text.size() >= prefix.size() && equalsIgnoreAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
+// Whether the name ends in a dot and the extension (given without its dot).
+constexpr bool hasExtensionIgnoreAsciiCase(std::string_view name, std::string_view extension) {
+    return name.size() > extension.size() && name[name.size() - extension.size() - 1] == '.' &&
+           equalsIgnoreAsciiCase(name.substr(name.size() - extension.size()), extension);
+}
+
 inline std::string toAsciiLower(std::string_view text) {
     std::string lower(text);
     for (char& c : lower)

@@ -1,5 +1,6 @@
 // Envelopes of an object file and the copies that surfaces and texture layers keep of them.
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "datafile/vfs_file.h"
 #include "lightwave/lwo_chunks.h"
 #include "lightwave/lwo_format.h"
@@ -85,11 +86,11 @@ bool LwoObjectReader::ReadENVL(ByteCursor& chunk) {
     }
     envelope.keys = std::move(keys);
     if (strange)
-        OSTREL_LOG(DebugLog::kError,
-                   "LWOLDR(ReadENVL) - Something strange occured in LWO \"%s\" Envelope Loader -> Blocksize "
-                   "invalid. "
-                   "I'm trying to continue but this may be caused by authors lazyness after midnight",
-                   file_.name.c_str());
+        diagnose(notes(), NoteSeverity::Error, {"lwo.envelope-size"}, file_.name,
+                 "LWOLDR(ReadENVL) - Something strange occured in LWO \"%s\" Envelope Loader -> Blocksize "
+                 "invalid. "
+                 "I'm trying to continue but this may be caused by authors lazyness after midnight",
+                 file_.name.c_str());
     return true;
 }
 
@@ -116,11 +117,10 @@ const Envelope* LwoObjectReader::FindEnvelope(std::uint32_t index) {
     for (const IndexedEnvelope& record : envelopes_)
         if (record.index == index)
             return record.envelope.get();
-    OSTREL_LOG(
-        DebugLog::kError,
-        "LWOLDR(FindEnvelope) - LWO \"%s\" referenced to non-existing envelope. I'm trying to fake that "
-        "envelope with an other one!",
-        file_.name.c_str());
+    diagnose(notes(), NoteSeverity::Error, {"lwo.missing-envelope"}, file_.name,
+             "LWOLDR(FindEnvelope) - LWO \"%s\" referenced to non-existing envelope. I'm trying to fake that "
+             "envelope with an other one!",
+             file_.name.c_str());
     return envelopes_.empty() ? nullptr : envelopes_.front().envelope.get();
 }
 

@@ -1,5 +1,6 @@
 // Geometry chunks: tags, layers, points, triangles, surface assignment and texture coordinates.
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "datafile/vfs_file.h"
 #include "lightwave/lwo_chunks.h"
 #include "lightwave/lwo_format.h"
@@ -81,9 +82,9 @@ bool LwoObjectReader::ReadPOLS(ByteCursor& chunk) {
     std::size_t faceCount = 0;
     while (!chunk.atEnd()) {
         if ((chunk.u16be() & 0x03FF) != 3 && chunk.ok()) {
-            OSTREL_LOG(DebugLog::kError,
-                       "LWOLDR(ReadPOLS) - File %s contains polygons with more than three vertices!",
-                       file_.name.c_str());
+            diagnose(notes(), NoteSeverity::Refusal, {"lwo.polygon-corners"}, file_.name,
+                     "LWOLDR(ReadPOLS) - File %s contains polygons with more than three vertices!",
+                     file_.name.c_str());
             return false;
         }
         for (int corner = 0; corner < 3; ++corner)
@@ -148,8 +149,8 @@ bool LwoObjectReader::ReadVMAP(ByteCursor& chunk) {
     if (!readS0(chunk, name))
         return refuseString("ReadVMAP");
     if (dimension != 2) {
-        OSTREL_LOG(
-            DebugLog::kError,
+        diagnose(
+            notes(), NoteSeverity::Refusal, {"lwo.vmap-dimension"}, file_.name,
             "LWOLDR(ReadVMAP) - Loader encountered invalid vertex map \"%s\" in %s. The coordinate dimension "
             "is not 2(UV)!",
             name.c_str(), file_.name.c_str());
@@ -181,10 +182,10 @@ bool LwoObjectReader::ReadVMAD(ByteCursor& chunk) {
     if (!readS0(chunk, name))
         return refuseString("ReadVMAD");
     if (dimension != 2) {
-        OSTREL_LOG(DebugLog::kError,
-                   "LWOLDR(ReadVMAD) - Loader encountered invalid face based UV vertex map \"%s\" in %s. The "
-                   "coordinate dimension is not 2(UV)!",
-                   name.c_str(), file_.name.c_str());
+        diagnose(notes(), NoteSeverity::Refusal, {"lwo.vmad-dimension"}, file_.name,
+                 "LWOLDR(ReadVMAD) - Loader encountered invalid face based UV vertex map \"%s\" in %s. The "
+                 "coordinate dimension is not 2(UV)!",
+                 name.c_str(), file_.name.c_str());
         return false;
     }
     object->flags |= Object::kFaceUvs;

@@ -16,6 +16,7 @@
 
 namespace ostrel {
 
+class NoteListener;
 class Scene;
 struct Object;
 struct Surface;
@@ -89,6 +90,8 @@ class LwoObjectReader {
     void noteCut(const char* routine, std::uint32_t id);
 
     float framesPerSecond() const;
+    // Who listens to what the reader says of the file: the scene's services' listener.
+    NoteListener& notes() const;
 
     Scene& scene_;
     const VfsFile& file_;

@@ -3,6 +3,7 @@
 #include "lightwave/lwo_reader.h"
 
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "datafile/vfs_file.h"
 #include "lightwave/lwo_chunks.h"
 #include "lightwave/lwo_format.h"
@@ -17,11 +18,14 @@ using lwo::id4;
 
 bool LwoReader::Load(const VfsFile* file, Scene* scene) {
     if (file == nullptr || !file->loaded || file->data.size() < file->size) {
-        OSTREL_LOG(DebugLog::kError, "LWOLDR(Load) - File doesn't exist or software error!");
+        diagnose(notesOf(scene != nullptr ? scene->services : nullptr), NoteSeverity::Refusal,
+                 {"lwo.missing"}, "", "LWOLDR(Load) - File doesn't exist or software error!");
         return false;
     }
     if (scene == nullptr) {
-        OSTREL_LOG(DebugLog::kError, "LWOLDR(Load) - Scene not allocated, possibly caused by software error");
+        diagnose(notesOf(scene != nullptr ? scene->services : nullptr), NoteSeverity::Refusal,
+                 {"lwo.no-scene"}, file->name,
+                 "LWOLDR(Load) - Scene not allocated, possibly caused by software error");
         return false;
     }
     LwoObjectReader reader(*file, *scene);
@@ -34,8 +38,8 @@ bool LwoObjectReader::run() {
     OSTREL_LOG(DebugLog::kInfo, "LWOLDR(Load) - Loading \"%s\"...", file_.name.c_str());
     ByteCursor in(file_.bytes());
     if (in.u32be() != id4("FORM") || !in.ok()) {
-        OSTREL_LOG(DebugLog::kError, "LWOLDR(Load) - File %s is no valid Lightwave Object(LWO)!",
-                   file_.name.c_str());
+        diagnose(notes(), NoteSeverity::Refusal, {"lwo.not-form"}, file_.name,
+                 "LWOLDR(Load) - File %s is no valid Lightwave Object(LWO)!", file_.name.c_str());
         return false;
     }
     formSize_ = in.u32be();
@@ -43,8 +47,8 @@ bool LwoObjectReader::run() {
     if (!in.ok())
         return refuse("Load", "ends inside its FORM header");
     if (formType != id4("LWO2")) {
-        OSTREL_LOG(DebugLog::kError, "LWOLDR(Load) - Version of file %s is not supported by this loader!",
-                   file_.name.c_str());
+        diagnose(notes(), NoteSeverity::Refusal, {"lwo.not-lwo2"}, file_.name,
+                 "LWOLDR(Load) - Version of file %s is not supported by this loader!", file_.name.c_str());
         return false;
     }
     // The form type is the first 4 bytes of the FORM's data.
@@ -63,11 +67,12 @@ bool LwoObjectReader::run() {
     if (walk.end == ChunkWalkEnd::ShortHeader)
         refuse("Load", "ends inside a chunk header");
     if (walk.end == ChunkWalkEnd::Overrun)
-        OSTREL_LOG(DebugLog::kError, "LWOLDR(Load) - Chunk %s in %s runs past the end of the FORM!",
-                   lwo::id4Text(walk.id).c_str(), file_.name.c_str());
+        diagnose(notes(), NoteSeverity::Refusal, {"lwo.chunk-overrun"}, file_.name,
+                 "LWOLDR(Load) - Chunk %s in %s runs past the end of the FORM!",
+                 lwo::id4Text(walk.id).c_str(), file_.name.c_str());
     if (!ok) {
-        OSTREL_LOG(DebugLog::kError,
-                   "LWOLDR(Load) - LWO wasn't successfully loaded due to error in subroutines");
+        diagnose(notes(), NoteSeverity::Refusal, {"lwo.failed"}, file_.name,
+                 "LWOLDR(Load) - LWO wasn't successfully loaded due to error in subroutines");
         return false;
     }
     return true;
@@ -137,7 +142,8 @@ Object* LwoObjectReader::layerFor(const char* routine) {
 }
 
 bool LwoObjectReader::refuse(const char* routine, const char* what) {
-    OSTREL_LOG(DebugLog::kError, "LWOLDR(%s) - File %s %s!", routine, file_.name.c_str(), what);
+    diagnose(notes(), NoteSeverity::Refusal, {"lwo.malformed"}, file_.name, "LWOLDR(%s) - File %s %s!",
+             routine, file_.name.c_str(), what);
     return false;
 }
 
@@ -146,14 +152,20 @@ bool LwoObjectReader::refuseString(const char* routine) {
 }
 
 bool LwoObjectReader::refuseShort(const char* routine, std::uint32_t id) {
-    OSTREL_LOG(DebugLog::kError, "LWOLDR(%s) - File %s: data of %s ends before its last value!", routine,
-               file_.name.c_str(), lwo::id4Text(id).c_str());
+    diagnose(notes(), NoteSeverity::Refusal, {"lwo.short-data"}, file_.name,
+             "LWOLDR(%s) - File %s: data of %s ends before its last value!", routine, file_.name.c_str(),
+             lwo::id4Text(id).c_str());
     return false;
 }
 
 void LwoObjectReader::noteCut(const char* routine, std::uint32_t id) {
-    OSTREL_LOG(DebugLog::kError, "LWOLDR(%s) - Subchunk %s in LWO %s runs past the end of its chunk", routine,
-               lwo::id4Text(id).c_str(), file_.name.c_str());
+    diagnose(notes(), NoteSeverity::Error, {"lwo.subchunk-cut"}, file_.name,
+             "LWOLDR(%s) - Subchunk %s in LWO %s runs past the end of its chunk", routine,
+             lwo::id4Text(id).c_str(), file_.name.c_str());
+}
+
+NoteListener& LwoObjectReader::notes() const {
+    return notesOf(scene_.services);
 }
 
 float LwoObjectReader::framesPerSecond() const {

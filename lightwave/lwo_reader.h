@@ -4,10 +4,19 @@
 // refused.
 #pragma once
 
+#include "datafile/ascii_case.h"
+
+#include <string_view>
+
 namespace ostrel {
 
 class Scene;
 struct VfsFile;
+
+// Object files by their names.
+constexpr bool isObjectFileName(std::string_view name) {
+    return hasExtensionIgnoreAsciiCase(name, "lwo");
+}
 
 class LwoReader {
   public:

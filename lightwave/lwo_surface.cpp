@@ -1,5 +1,6 @@
 // Image clips, surface settings and image-map texture blocks.
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "datafile/vfs_file.h"
 #include "lightwave/lwo_chunks.h"
 #include "lightwave/lwo_format.h"
@@ -44,9 +45,9 @@ bool LwoObjectReader::ReadCLIP(ByteCursor& chunk) {
         case id4("PFLT"):
             break;
         default:
-            OSTREL_LOG(DebugLog::kError,
-                       "LWOLDR(ReadCLIP) - Clip chunk in LWO %s contains unrecognized subchunks!",
-                       file_.name.c_str());
+            diagnose(notes(), NoteSeverity::Error, {"lwo.clip-subchunk"}, file_.name,
+                     "LWOLDR(ReadCLIP) - Clip chunk in LWO %s contains unrecognized subchunks!",
+                     file_.name.c_str());
             break;
         }
     }
@@ -94,10 +95,10 @@ bool LwoObjectReader::ReadSURF(ByteCursor& chunk) {
         }
     }
     if (currentSurface_ == nullptr) {
-        OSTREL_LOG(DebugLog::kError,
-                   "LWOLDR(ReadSURF) - LWO %s specified surface which couldn't be located in internal object "
-                   "database!",
-                   file_.name.c_str());
+        diagnose(notes(), NoteSeverity::Refusal, {"lwo.unknown-surface"}, file_.name,
+                 "LWOLDR(ReadSURF) - LWO %s specified surface which couldn't be located in internal object "
+                 "database!",
+                 file_.name.c_str());
         return false;
     }
     Surface& surface = *currentSurface_;
@@ -171,8 +172,8 @@ bool LwoObjectReader::ReadSURF(ByteCursor& chunk) {
         case id4("ALPH"):
             break;
         default:
-            OSTREL_LOG(DebugLog::kError, "LWOLDR(ReadSURF) - LWO %s contains unrecognized surface subchunk",
-                       file_.name.c_str());
+            diagnose(notes(), NoteSeverity::Error, {"lwo.surface-subchunk"}, file_.name,
+                     "LWOLDR(ReadSURF) - LWO %s contains unrecognized surface subchunk", file_.name.c_str());
             break;
         }
         if (!ok)
@@ -196,21 +197,21 @@ bool LwoObjectReader::ReadBLOK(ByteCursor& block) {
                 return false;
             break;
         case id4("PROC"):
-            OSTREL_LOG(DebugLog::kError,
-                       "LWOLDR(ReadBLOK) - File \"%s\" contains procedural textures which are not supported!",
-                       file_.name.c_str());
+            diagnose(notes(), NoteSeverity::Error, {"lwo.procedural"}, file_.name,
+                     "LWOLDR(ReadBLOK) - File \"%s\" contains procedural textures which are not supported!",
+                     file_.name.c_str());
             currentTextureLayer_ = nullptr;
             return true;
         case id4("GRAD"):
-            OSTREL_LOG(DebugLog::kError,
-                       "LWOLDR(ReadBLOK) - File \"%s\" contains gradient textures which are not supported!",
-                       file_.name.c_str());
+            diagnose(notes(), NoteSeverity::Error, {"lwo.gradient"}, file_.name,
+                     "LWOLDR(ReadBLOK) - File \"%s\" contains gradient textures which are not supported!",
+                     file_.name.c_str());
             currentTextureLayer_ = nullptr;
             return true;
         case id4("SHDR"):
-            OSTREL_LOG(DebugLog::kError,
-                       "LWOLDR(ReadBLOK) - File \"%s\" contains shader which isn't supported!",
-                       file_.name.c_str());
+            diagnose(notes(), NoteSeverity::Error, {"lwo.shader"}, file_.name,
+                     "LWOLDR(ReadBLOK) - File \"%s\" contains shader which isn't supported!",
+                     file_.name.c_str());
             currentTextureLayer_ = nullptr;
             return true;
         case id4("TMAP"):
@@ -234,9 +235,9 @@ bool LwoObjectReader::ReadBLOK(ByteCursor& block) {
             if (layer == nullptr)
                 break;
             if (clips_.empty()) {
-                OSTREL_LOG(DebugLog::kError,
-                           "LWOLDR(ReadBLOK) - Object \"%s\" tried to assign a non-existant texture!",
-                           file_.name.c_str());
+                diagnose(notes(), NoteSeverity::Error, {"lwo.missing-clip"}, file_.name,
+                         "LWOLDR(ReadBLOK) - Object \"%s\" tried to assign a non-existant texture!",
+                         file_.name.c_str());
                 break;
             }
             for (const Clip& clip : clips_) {
@@ -262,9 +263,9 @@ bool LwoObjectReader::ReadIMAP(ByteCursor& header) {
     currentTextureLayer_ = layer;
     if (layer == nullptr) {
         // A surface holds two layers; a further block is read and dropped.
-        OSTREL_LOG(DebugLog::kError,
-                   "LWOLDR(ReadIMAP) - Surface \"%s\" in %s has more than two texture layers",
-                   currentSurface_->name.value_or("").c_str(), file_.name.c_str());
+        diagnose(notes(), NoteSeverity::Error, {"lwo.texture-layers"}, file_.name,
+                 "LWOLDR(ReadIMAP) - Surface \"%s\" in %s has more than two texture layers",
+                 currentSurface_->name.value_or("").c_str(), file_.name.c_str());
         return true;
     }
     layer->ordinal = std::move(ordinal);
@@ -282,8 +283,8 @@ bool LwoObjectReader::ReadIMAP(ByteCursor& header) {
             } else {
                 layer->channel = 1;
                 if (channel != id4("COLR"))
-                    OSTREL_LOG(
-                        DebugLog::kError,
+                    diagnose(
+                        notes(), NoteSeverity::Error, {"lwo.texture-projection"}, file_.name,
                         "LWOLDR(ReadIMAP) - Surface \"%s\" contains unsupported texture layer type, layer is "
                         "set to solid texturing",
                         currentSurface_->name.value_or("").c_str());
@@ -316,10 +317,10 @@ bool LwoObjectReader::readTransform(ByteCursor& data, std::uint32_t id, Vector3&
     if (!data.ok()) {
         // LightWave writes one envelope index for the whole vector, which names no per-component
         // envelopes: the value stands without envelope.
-        OSTREL_LOG(DebugLog::kError,
-                   "LWOLDR(ReadTMAP) - File %s: %s holds one envelope index, not three; its value is used "
-                   "without envelope",
-                   file_.name.c_str(), lwo::id4Text(id).c_str());
+        diagnose(notes(), NoteSeverity::Error, {"lwo.tmap-envelope"}, file_.name,
+                 "LWOLDR(ReadTMAP) - File %s: %s holds one envelope index, not three; its value is used "
+                 "without envelope",
+                 file_.name.c_str(), lwo::id4Text(id).c_str());
         return true;
     }
     for (int axis = 0; axis < 3; ++axis)

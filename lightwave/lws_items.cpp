@@ -2,6 +2,7 @@
 // morph targets, object options. A line that names an item of a sort the file has not created yet,
 // or whose fields are missing or malformed, changes nothing and is accepted.
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "datafile/vfs.h"
 #include "lightwave/lwo_reader.h"
 #include "lightwave/lws_scene_reader.h"
@@ -34,25 +35,24 @@ bool LwsSceneReader::LoadObjectLayer(std::string_view line) {
 
     const VfsFile* file = vfs_.Find(name);
     if (file == nullptr) {
-        OSTREL_LOG(DebugLog::kError,
-                   "LWSLDR(LoadObjectLayer) - File \"%s\" not found in current path/datafile, VFS returned "
-                   "error!",
-                   name.c_str());
+        diagnose(notes_, NoteSeverity::Refusal, {"lws.object-missing"}, fileName_,
+                 "LWSLDR(LoadObjectLayer) - File \"%s\" not found in current path/datafile, VFS returned "
+                 "error!",
+                 name.c_str());
         return false;
     }
     if (scene_.findObjectByFile(file->name) == nullptr && !LwoReader::Load(file, &scene_)) {
-        OSTREL_LOG(DebugLog::kError,
-                   "LWSLDR(LoadObjectLayer) - File \"%s\" could not be loaded, LWS parser canceled",
-                   name.c_str());
+        diagnose(notes_, NoteSeverity::Refusal, {"lws.object-refused"}, fileName_,
+                 "LWSLDR(LoadObjectLayer) - File \"%s\" could not be loaded, LWS parser canceled",
+                 name.c_str());
         return false;
     }
     Object* found = scene_.findObjectByFileAndLayer(file->name, static_cast<std::uint32_t>(layer));
     if (found == nullptr) {
-        OSTREL_LOG(
-            DebugLog::kError,
-            "LWSLDR(LoadObjectLayer) - File \"%s\" was loaded/found but the database returned an error. "
-            "This should not happen. Better write me a mail :)",
-            name.c_str());
+        diagnose(notes_, NoteSeverity::Refusal, {"lws.object-layer-missing"}, fileName_,
+                 "LWSLDR(LoadObjectLayer) - File \"%s\" was loaded/found but the database returned an error. "
+                 "This should not happen. Better write me a mail :)",
+                 name.c_str());
         return false;
     }
 
@@ -73,8 +73,8 @@ bool LwsSceneReader::LoadObjectLayer(std::string_view line) {
             }
         }
         if (clone == nullptr) {
-            OSTREL_LOG(DebugLog::kError, "LWSLDR(LoadObjectLayer) - \"%s\": Not enough memory available!",
-                       name.c_str());
+            diagnose(notes_, NoteSeverity::Refusal, {"lws.out-of-memory"}, fileName_,
+                     "LWSLDR(LoadObjectLayer) - \"%s\": Not enough memory available!", name.c_str());
             return false;
         }
         clone->itemNumber = nextObjectId_++;
@@ -101,8 +101,8 @@ bool LwsSceneReader::AddNullObject(std::string_view line) {
 bool LwsSceneReader::AddLight(std::string_view) {
     Light* light = scene_.newLight();
     if (light == nullptr) {
-        OSTREL_LOG(DebugLog::kError, "LWSLDR(AddLight) - \"%s\": Not enough memory available!",
-                   fileName_.c_str());
+        diagnose(notes_, NoteSeverity::Refusal, {"lws.out-of-memory"}, fileName_,
+                 "LWSLDR(AddLight) - \"%s\": Not enough memory available!", fileName_.c_str());
         return false;
     }
     light->index = nextLightId_++;
@@ -172,8 +172,8 @@ bool LwsSceneReader::LightFalloffType(std::string_view line) {
 bool LwsSceneReader::AddCamera(std::string_view) {
     Camera* camera = scene_.newCamera();
     if (camera == nullptr) {
-        OSTREL_LOG(DebugLog::kError, "LWSLDR(AddCamera) - \"%s\": Not enough memory available!",
-                   fileName_.c_str());
+        diagnose(notes_, NoteSeverity::Refusal, {"lws.out-of-memory"}, fileName_,
+                 "LWSLDR(AddCamera) - \"%s\": Not enough memory available!", fileName_.c_str());
         return false;
     }
     camera->itemNumber = nextCameraId_++;

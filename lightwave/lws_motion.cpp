@@ -5,6 +5,7 @@
 // key line writes outside its envelope. An oscillator line needs eight number lines after it.
 #include "anim/envelope.h"
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "lightwave/lws_scene_reader.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
@@ -75,14 +76,15 @@ bool LwsSceneReader::ReadNumKeys(std::string_view line) {
     scan.integer(count);
     if (currentKind_ != ItemKind::Object && currentKind_ != ItemKind::Camera &&
         currentKind_ != ItemKind::Light) {
-        OSTREL_LOG(DebugLog::kError, "LWSLDR(ReadNumKeys) - \"%s\":Error in Objecttype", fileName_.c_str());
+        diagnose(notes_, NoteSeverity::Refusal, {"lws.item-kind"}, fileName_,
+                 "LWSLDR(ReadNumKeys) - \"%s\":Error in Objecttype", fileName_.c_str());
         return false;
     }
     // A negative count is a count no allocation can satisfy, as is one beyond what the file's text
     // could describe: both are refused like an allocation that failed, never attempted.
     if (count < 0 || static_cast<std::uint64_t>(count) > keyBudget_) {
-        OSTREL_LOG(DebugLog::kError, "LWSLDR(ReadNumKeys) - \"%s\": Not enough memory available!",
-                   fileName_.c_str());
+        diagnose(notes_, NoteSeverity::Refusal, {"lws.key-count"}, fileName_,
+                 "LWSLDR(ReadNumKeys) - \"%s\": Not enough memory available!", fileName_.c_str());
         return false;
     }
     currentEnvelope_ = nullptr;
@@ -95,8 +97,8 @@ bool LwsSceneReader::ReadNumKeys(std::string_view line) {
         envelope = std::make_unique<Envelope>();
         envelope->keys.resize(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
-        OSTREL_LOG(DebugLog::kError, "LWSLDR(ReadNumKeys) - \"%s\": Not enough memory available!",
-                   fileName_.c_str());
+        diagnose(notes_, NoteSeverity::Refusal, {"lws.out-of-memory"}, fileName_,
+                 "LWSLDR(ReadNumKeys) - \"%s\": Not enough memory available!", fileName_.c_str());
         return false;
     }
     keyBudget_ -= static_cast<std::uint64_t>(count);
@@ -152,8 +154,8 @@ bool LwsSceneReader::LW_Oscillator(std::string_view) {
     }
     ostrel::Oscillator* oscillator = scene_.newOscillator();
     if (oscillator == nullptr) {
-        OSTREL_LOG(DebugLog::kError, "LWSLDR(LW_Oscillator) - \"%s\": Not enough memory available!",
-                   fileName_.c_str());
+        diagnose(notes_, NoteSeverity::Refusal, {"lws.out-of-memory"}, fileName_,
+                 "LWSLDR(LW_Oscillator) - \"%s\": Not enough memory available!", fileName_.c_str());
         return false;
     }
     // Oscillators run at the engine's rate, keys at the scene's; a scene made at 30 frames per
@@ -169,8 +171,8 @@ bool LwsSceneReader::LW_Oscillator(std::string_view) {
         try {
             (*slot)->oscillators.push_back(oscillator);
         } catch (const std::bad_alloc&) {
-            OSTREL_LOG(DebugLog::kError, "LWSLDR(LW_Oscillator) - \"%s\": Not enough memory available!",
-                       fileName_.c_str());
+            diagnose(notes_, NoteSeverity::Refusal, {"lws.out-of-memory"}, fileName_,
+                     "LWSLDR(LW_Oscillator) - \"%s\": Not enough memory available!", fileName_.c_str());
             return false;
         }
     }

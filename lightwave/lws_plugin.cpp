@@ -2,6 +2,7 @@
 // Precalc loads later; every other plug-in is ignored. These lines act on the latest object whatever
 // item the surrounding lines describe.
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "lightwave/lws_scene_reader.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
@@ -23,8 +24,8 @@ bool LwsSceneReader::Plugin(std::string_view line) {
         // Replaces an earlier cache of the object with its start frame and name.
         currentObject_->pointCache = std::make_unique<PointCache>();
     } catch (const std::bad_alloc&) {
-        OSTREL_LOG(DebugLog::kError, "LWSLDR(Plugin) - \"%s\": Not enough memory available!",
-                   fileName_.c_str());
+        diagnose(notes_, NoteSeverity::Refusal, {"lws.out-of-memory"}, fileName_,
+                 "LWSLDR(Plugin) - \"%s\": Not enough memory available!", fileName_.c_str());
         return false;
     }
     return true;
@@ -32,9 +33,9 @@ bool LwsSceneReader::Plugin(std::string_view line) {
 
 bool LwsSceneReader::MDFLAG(std::string_view line) {
     if (currentObject_ == nullptr || !currentObject_->pointCache) {
-        OSTREL_LOG(DebugLog::kError,
-                   "LWSLDR(MDFLAG) - \"%s\" MDD is not enabled, error while processing flags!",
-                   fileName_.c_str());
+        diagnose(notes_, NoteSeverity::Refusal, {"lws.mdflag-without-cache"}, fileName_,
+                 "LWSLDR(MDFLAG) - \"%s\" MDD is not enabled, error while processing flags!",
+                 fileName_.c_str());
         return false;
     }
     LwsScanner scan(line);
@@ -57,7 +58,8 @@ bool LwsSceneReader::Filename(std::string_view line) {
     if (separator != std::string_view::npos)
         name = std::string(line.substr(separator + 1));
     if (currentObject_ == nullptr || !currentObject_->pointCache) {
-        OSTREL_LOG(DebugLog::kError, "LWSLDR(Filename) - MDD got no valid filename, can't load MDD!");
+        diagnose(notes_, NoteSeverity::Refusal, {"lws.filename-without-cache"}, fileName_,
+                 "LWSLDR(Filename) - MDD got no valid filename, can't load MDD!");
         return false;
     }
     // The cache record holds at most kMaxFileName characters; a longer name keeps its beginning

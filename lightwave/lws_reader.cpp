@@ -3,6 +3,7 @@
 #include "lightwave/lws_scene_reader.h"
 
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "datafile/vfs.h"
 #include "scene/lws_scanner.h"
 #include "scene/scene.h"
@@ -66,15 +67,15 @@ bool LwsReader::Load(const VFS& vfs, std::string_view fileName, Scene& scene, Nu
     scene.fileName = fileName;
     const std::string name(fileName);
     if (scene.services == nullptr) {
-        OSTREL_LOG(DebugLog::kError, "LWSLDR(Load) - Internal NULL pointer exception in \"%s\"",
-                   name.c_str());
+        diagnose(noNotes(), NoteSeverity::Refusal, {"lws.no-services"}, name,
+                 "LWSLDR(Load) - Internal NULL pointer exception in \"%s\"", name.c_str());
         return false;
     }
     OSTREL_LOG(DebugLog::kInfo, "LWSLDR(Load) - Now loading \"%s\"...", name.c_str());
     const VfsFile* file = vfs.Find(name);
     if (file == nullptr || !file->loaded || file->size == 0 || file->data.size() < file->size) {
-        OSTREL_LOG(DebugLog::kError, "LWSLDR(Load) - Couldn't find LWS \"%s\" in path/datafile",
-                   name.c_str());
+        diagnose(notesOf(scene.services), NoteSeverity::Refusal, {"lws.missing"}, name,
+                 "LWSLDR(Load) - Couldn't find LWS \"%s\" in path/datafile", name.c_str());
         return false;
     }
     LwsSceneReader reader(vfs, scene, makeNull, name);
@@ -82,12 +83,14 @@ bool LwsReader::Load(const VFS& vfs, std::string_view fileName, Scene& scene, Nu
 }
 
 LwsSceneReader::LwsSceneReader(const VFS& vfs, Scene& scene, NullFactory makeNull, std::string_view fileName)
-    : scene_(scene), services_(*scene.services), makeNull_(makeNull), vfs_(vfs), fileName_(fileName) {}
+    : scene_(scene), services_(*scene.services), notes_(*services_.notes), makeNull_(makeNull), vfs_(vfs),
+      fileName_(fileName) {}
 
 bool LwsSceneReader::run(const VfsFile& file) {
     const auto bytes = file.bytes();
     if (bytes.size() < 4 || std::memcmp(bytes.data(), "LWSC", 4) != 0) {
-        OSTREL_LOG(DebugLog::kError, "LWSLDR(Load) - File \"%s\" is not a valid LWS file", fileName_.c_str());
+        diagnose(notes_, NoteSeverity::Refusal, {"lws.not-lwsc"}, fileName_,
+                 "LWSLDR(Load) - File \"%s\" is not a valid LWS file", fileName_.c_str());
         return false;
     }
     const std::size_t skip = std::min(bytes.size(), kHeaderSize);

@@ -9,6 +9,8 @@
 // given, so it knows nothing of actors.
 #pragma once
 
+#include "datafile/ascii_case.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -26,6 +28,11 @@ using NullFactory = Object* (*)(std::string_view line, const VFS& vfs, Scene& sc
 // The keys a scene file of fileBytes bytes may declare across all its envelopes: the reader refuses
 // a key count beyond what is left of them.
 std::uint64_t lwsKeyAllowance(std::size_t fileBytes);
+
+// Scene files by their names.
+constexpr bool isSceneFileName(std::string_view name) {
+    return hasExtensionIgnoreAsciiCase(name, "lws");
+}
 
 class LwsReader {
   public:

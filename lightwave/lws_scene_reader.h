@@ -17,6 +17,7 @@ namespace ostrel {
 
 struct Camera;
 class Scene;
+class NoteListener;
 class VFS;
 struct Envelope;
 struct Light;
@@ -95,6 +96,7 @@ class LwsSceneReader {
 
     Scene& scene_;
     const SceneServices& services_;
+    NoteListener& notes_; // the services' listener
     NullFactory makeNull_;
     const VFS& vfs_;
     std::string fileName_;

@@ -2,6 +2,7 @@
 
 #include <libopenmpt/libopenmpt.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -58,6 +59,19 @@ bool readModuleFacts(std::span<const std::uint8_t> bytes, ModuleFacts& facts) {
         // The library reports a rejected file, and running out of memory, by throwing.
         return false;
     }
+}
+
+bool isModuleFileName(std::string_view name) {
+    static constexpr std::string_view kExtensions[] = {"it", "xm", "s3m", "mod", "mptm"};
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos)
+        return false;
+    const std::string_view extension = name.substr(dot + 1);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::string_view known : kExtensions)
+        if (std::ranges::equal(extension, known, [&](char a, char b) { return lower(a) == b; }))
+            return true;
+    return false;
 }
 
 } // namespace ostrel

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrel {
@@ -30,5 +31,9 @@ struct ModuleFacts {
 
 // False when the bytes are not a module the player can play.
 bool readModuleFacts(std::span<const std::uint8_t> bytes, ModuleFacts& facts);
+
+// Whether a file of this name is of a tracker format a show's music comes in (by its extension, in
+// any case); the sound library plays more, by their bytes.
+bool isModuleFileName(std::string_view name);
 
 } // namespace ostrel

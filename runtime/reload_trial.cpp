@@ -2,21 +2,21 @@
 
 #include "actors/actor_factory.h"
 #include "anim/random_sequence.h"
-#include "base/debug_log.h"
-#include "datafile/ascii_case.h"
+#include "base/notes.h"
 #include "datafile/file_use_record.h"
 #include "datafile/vfs.h"
+#include "lightwave/lwo_reader.h"
 #include "lightwave/lws_reader.h"
 #include "platform/module_facts.h"
 #include "scene/music_slots.h"
 #include "scene/point_cache_loader.h"
 #include "scene/scene.h"
 #include "script/check_findings.h"
+#include "script/script_runner.h"
 #include "textures/image_decoder.h"
 #include "textures/texture_cache.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -26,54 +26,32 @@ namespace {
 
 enum class FileKind { Script, Scene, Image, Module, Other };
 
-std::string_view extensionOf(std::string_view name) {
-    const std::size_t dot = name.find_last_of('.');
-    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-}
-
-bool hasExtension(std::string_view name, std::initializer_list<std::string_view> extensions) {
-    const std::string_view extension = extensionOf(name);
-    return std::any_of(extensions.begin(), extensions.end(), [&](std::string_view candidate) {
-        return equalsIgnoreAsciiCase(extension, candidate);
-    });
-}
-
 FileKind kindOf(std::string_view name) {
-    if (isScriptFile(name))
+    if (isShowScript(name))
         return FileKind::Script;
-    if (hasExtension(name, {"lws", "lwo", "mdd"}))
+    if (isSceneFileName(name) || isObjectFileName(name) || isPointCacheFileName(name))
         return FileKind::Scene;
-    if (isImageFile(name))
+    if (isImageFileName(name))
         return FileKind::Image;
-    // The tracker formats a show's music comes in; the sound library plays more, by their bytes.
-    if (hasExtension(name, {"it", "xm", "s3m", "mod", "mptm"}))
+    if (isModuleFileName(name))
         return FileKind::Module;
     return FileKind::Other;
 }
 
-// The first error the engine's diagnostics give while it lives, without the level's prefix.
-class FirstError {
-  public:
-    FirstError() {
-        DebugLog::instance().setCapture([this](std::string_view line) {
-            if (!text.empty() || !line.starts_with("[ 0") || line.size() < 9 || line[3] < '3')
-                return;
-            text = line.substr(9); // "[ 03 ] - "
-        });
-    }
-    ~FirstError() { DebugLog::instance().setCapture(nullptr); }
-    FirstError(const FirstError&) = delete;
-    FirstError& operator=(const FirstError&) = delete;
-
-    std::string text;
-};
+// The services of one trial load, whose readers tell their refusals to refusal.
+SceneServices listenedTo(const SceneServices& services, FirstRefusal& refusal) {
+    SceneServices listened = services;
+    listened.notes = &refusal;
+    return listened;
+}
 
 std::string tryScene(const VFS& vfs, const std::string& changed, const std::string& sceneName,
                      const SceneServices& services) {
-    const FirstError error;
+    FirstRefusal refusal;
+    const SceneServices listened = listenedTo(services, refusal);
     std::string why;
     Scene scene;
-    scene.attach(services);
+    scene.attach(listened);
     if (!LwsReader::Load(vfs, sceneName, scene, CreateActor)) {
         why = sceneName + " does not load with it";
     } else {
@@ -81,15 +59,15 @@ std::string tryScene(const VFS& vfs, const std::string& changed, const std::stri
         const VfsFile* file = vfs.Find(changed);
         for (const std::unique_ptr<Object>& object : scene.objects) {
             if (object->pointCache && vfs.Find(object->pointCache->fileName) == file &&
-                !LoadMDD(*object, vfs)) {
+                !LoadMDD(*object, vfs, refusal)) {
                 why = "the point cache of " + sceneName + " is refused";
                 break;
             }
         }
     }
     scene.destroy();
-    if (!why.empty() && !error.text.empty())
-        why += " (" + error.text + ")";
+    if (!why.empty() && refusal.any())
+        why += " (" + refusal.first().text + ")";
     return why;
 }
 
@@ -108,31 +86,22 @@ struct ScratchServices {
 };
 
 // Keeps the first finding with which the script's run ends, and nothing else.
-class FirstEnding final : public FindingSink {
+class FirstEnding final : public NoteListener {
   public:
-    void add(Finding finding, FindingKind, std::string_view) override {
-        if (finding.endsScript && !ending.ends)
-            ending = {true, finding.line, std::move(finding.message)};
+    void note(Note note, std::string_view) override {
+        if (note.endsScript && !ending.ends)
+            ending = {true, note.line, std::move(note.text)};
     }
-    // No other finding is wanted, so none need its words.
-    bool shows(FindingKind, std::string_view) const override { return false; }
+    // No other note is wanted, so none need its words.
+    bool wants(NoteSeverity, NoteCode, std::string_view) const override { return false; }
 
     ScriptEnding ending;
 };
 
 } // namespace
 
-bool isScriptFile(std::string_view name) {
-    return equalsIgnoreAsciiCase(name, "SCRIPT.TSS");
-}
-
 bool canEndScript(std::string_view name) {
     return kindOf(name) == FileKind::Script || kindOf(name) == FileKind::Scene;
-}
-
-bool isImageFile(std::string_view name) {
-    // The types the image decoder reads.
-    return hasExtension(name, {"jpg", "jpeg", "png", "pcx", "bmp"});
 }
 
 std::string tryChangedFile(const VFS& vfs, const std::string& name, const std::vector<std::string>& scenes,
@@ -152,7 +121,7 @@ std::string tryChangedFile(const VFS& vfs, const std::string& name, const std::v
         const auto bytes = file->bytes();
         if (const std::string empty =
                 sceneWithoutCrLf({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-            hasExtension(name, {"lws"}) && !empty.empty())
+            isSceneFileName(name) && !empty.empty())
             return empty + " (run 'ostrel-tool fix' on it)";
         const ScratchServices trial(services);
         for (const std::string& scene : scenes) {
@@ -176,11 +145,12 @@ SceneFacts TrialSceneFacts::of(const VFS& vfs, const std::string& scene, const S
     if (const auto known = known_.find(scene); known != known_.end())
         return known->second;
     const ScratchServices trial(services);
-    const FirstError error;
+    FirstRefusal refusal;
+    const SceneServices listened = listenedTo(trial.services, refusal);
     SceneFacts facts;
     {
         Scene loaded;
-        loaded.attach(trial.services);
+        loaded.attach(listened);
         // As LOAD records it: a later change to a file it opens is tried with it.
         const FileUseRecord::SceneScope scope(vfs.useRecord(), scene);
         facts.loads = LwsReader::Load(vfs, scene, loaded, CreateActor);
@@ -188,7 +158,7 @@ SceneFacts TrialSceneFacts::of(const VFS& vfs, const std::string& scene, const S
         loaded.destroy();
     }
     if (!facts.loads)
-        facts.whyNot = error.text.empty() ? "the reader gives no reason" : error.text;
+        facts.whyNot = refusal.any() ? refusal.first().text : "the reader gives no reason";
     known_.emplace(scene, facts);
     return facts;
 }
@@ -199,8 +169,8 @@ void TrialSceneFacts::forget(const std::vector<std::string>& scenes) {
 }
 
 ScriptEnding scriptEnding(const VFS& vfs, TrialSceneFacts& facts, const SceneServices& services) {
-    const VfsFile* script = vfs.Find("SCRIPT.TSS");
-    if (script == nullptr || !isScriptFile(script->name))
+    const VfsFile* script = vfs.Find(std::string(kShowScript));
+    if (script == nullptr || !isShowScript(script->name))
         return {};
     FirstEnding sink;
     checkScript(

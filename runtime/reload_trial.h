@@ -42,9 +42,6 @@ struct ScriptEnding {
 };
 ScriptEnding scriptEnding(const VFS& vfs, TrialSceneFacts& facts, const SceneServices& services);
 
-// The script, and the images the decoder reads, by their names.
-bool isScriptFile(std::string_view name);
-bool isImageFile(std::string_view name);
 // Whether a change to the file can end the script's run sooner: the script, scenes and what they load.
 bool canEndScript(std::string_view name);
 

@@ -18,7 +18,7 @@ int RunShow(System& system, VFS& vfs, ControlFlags& flags) {
     for (;;) {
         SystemScriptHost host(system);
         ScriptContext context{&host, &vfs, &flags};
-        completed = RunScript(context, "SCRIPT.TSS");
+        completed = RunScript(context, kShowScript);
         context.freeSceneSlots();
         if (!system.takeJump())
             break;

@@ -3,6 +3,8 @@
 #include "datafile/file_access.h"
 #include "datafile/vfs.h"
 #include "runtime/reload_trial.h"
+#include "script/script_runner.h"
+#include "textures/image_decoder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,7 +41,7 @@ bool ShowReload::poll() {
     std::vector<std::string> wanted;
     // The script is read at every run; everything else only matters once the show has opened it.
     for (auto name = notOpenedYet_.begin(); name != notOpenedYet_.end();) {
-        if (isScriptFile(*name) || uses_.uses(*name)) {
+        if (isShowScript(*name) || uses_.uses(*name)) {
             wanted.push_back(*name);
             name = notOpenedYet_.erase(name);
         } else {
@@ -82,7 +84,7 @@ bool ShowReload::apply(VFS& vfs, const SceneServices& services) {
             }
             taken = true;
             problems_.erase(name);
-            imagesReplaced = imagesReplaced || isImageFile(name);
+            imagesReplaced = imagesReplaced || isImageFileName(name);
             std::fprintf(stderr, "reload: %s: reloaded\n", name.c_str());
         }
         pending.swap(again);
@@ -124,7 +126,7 @@ std::string ShowReload::take(VFS& vfs, const std::string& name, const SceneServi
     if (why.empty() && judgeRun) {
         const ScriptEnding after = scriptEnding(vfs, facts_, services);
         if (after.ends && (!before.ends || after.line < before.line))
-            why = (isScriptFile(name) ? std::string() : std::string("SCRIPT.TSS ")) +
+            why = (isShowScript(name) ? std::string() : std::string("SCRIPT.TSS ")) +
                   (after.line > 0 ? "line " + std::to_string(after.line) + ": " : std::string()) + after.why;
     }
     if (!why.empty()) {

@@ -1,6 +1,7 @@
 #include "scene/point_cache_loader.h"
 
 #include "base/debug_log.h"
+#include "base/notes.h"
 #include "datafile/byte_cursor.h"
 #include "datafile/vfs.h"
 #include "scene/object.h"
@@ -16,45 +17,46 @@ namespace {
 // Scene frames per second the cache's times are counted in: the demo clock's rate.
 constexpr double kSceneFramesPerSecond = 30.0;
 
-bool refuse(Object& object, const char* why) {
-    OSTREL_LOG(DebugLog::kError, "VXMOBJ(LoadMDD) - Point cache \"%s\" of %s is not used: %s",
-               object.pointCache->fileName.c_str(), object.fileName.c_str(), why);
+bool refuse(NoteListener& notes, Object& object, const char* why) {
+    diagnose(notes, NoteSeverity::Refusal, {"mdd.refused"}, object.pointCache->fileName,
+             "VXMOBJ(LoadMDD) - Point cache \"%s\" of %s is not used: %s",
+             object.pointCache->fileName.c_str(), object.fileName.c_str(), why);
     object.pointCache.reset();
     return false;
 }
 
 } // namespace
 
-bool LoadMDD(Object& object, const VFS& vfs) {
+bool LoadMDD(Object& object, const VFS& vfs, NoteListener& notes) {
     if (!object.pointCache)
         return false;
     PointCache& cache = *object.pointCache;
     // An empty name would match the first file of the datafile, whatever it is.
     if (cache.fileName.empty())
-        return refuse(object, "no file name");
+        return refuse(notes, object, "no file name");
     const VfsFile* file = vfs.Find(cache.fileName);
     if (file == nullptr || !file->loaded)
-        return refuse(object, "file not found");
+        return refuse(notes, object, "file not found");
 
     ByteCursor cursor(file->bytes());
     const std::uint32_t frameCount = cursor.u32be();
     const std::uint32_t pointCount = cursor.u32be();
     if (!cursor.ok())
-        return refuse(object, "file too short");
+        return refuse(notes, object, "file too short");
     if (frameCount < 2)
-        return refuse(object, "fewer than two frames");
+        return refuse(notes, object, "fewer than two frames");
     // Checked by division first: the product of two 32-bit counts can exceed 64 bits.
     const std::uint64_t frameBytes = 12 * std::uint64_t{pointCount};
     if ((frameBytes != 0 && frameCount > file->size / frameBytes) ||
         8 + 4 * std::uint64_t{frameCount} + frameBytes * frameCount > file->size)
-        return refuse(object, "file shorter than its frames and points");
+        return refuse(notes, object, "file shorter than its frames and points");
     cursor.skip(4); // the first frame time: the cache is taken to start at 0
     const double length = std::trunc(static_cast<double>(cursor.f32be()) * kSceneFramesPerSecond);
     if (!(length >= 1.0) || length > std::numeric_limits<std::int32_t>::max())
-        return refuse(object, "frames closer than one scene frame apart");
+        return refuse(notes, object, "frames closer than one scene frame apart");
     const std::uint64_t duration = (std::uint64_t{frameCount} - 1) * static_cast<std::uint64_t>(length);
     if (duration > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-        return refuse(object, "cache too long");
+        return refuse(notes, object, "cache too long");
 
     cursor.seek(8 + 4 * std::size_t{frameCount});
     cache.frameCount = frameCount;

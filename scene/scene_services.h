@@ -3,6 +3,7 @@
 // tests and benchmarks to parts of their own (scene_service_parts.h). Nothing here reaches the System.
 #pragma once
 
+#include "base/notes.h"
 #include "scene/canvas_layout.h"
 
 namespace ostrel {
@@ -25,6 +26,14 @@ struct SceneServices {
     CanvasLayout canvas;
     // The demo clock's rate: oscillators and times in seconds become frames at it.
     float framesPerSecond = 30.0f;
+    // Never null. Who listens to what the readers and actors say of the files they read: nobody in
+    // the player; check, the preview's reload and --verbose put their own listener here.
+    NoteListener* notes = &noNotes();
 };
+
+// The listener of whatever is read for a scene attached to services (null: nobody listens).
+inline NoteListener& notesOf(const SceneServices* services) {
+    return services != nullptr ? *services->notes : noNotes();
+}
 
 } // namespace ostrel

@@ -2,59 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <limits>
-#include <vector>
 
 namespace ostrel {
-
-void printFinding(const Finding& finding) {
-    std::string where = finding.file;
-    if (finding.line > 0)
-        where += ":" + std::to_string(finding.line);
-    std::printf("%s: %s%s\n", where.c_str(), finding.warning ? "warning: " : "", finding.message.c_str());
-}
-
-bool FindingPrinter::shows(FindingKind kind, std::string_view once) const {
-    const auto found = kinds_.find(kind);
-    if (found == kinds_.end())
-        return true;
-    const Kind& seen = found->second;
-    if (!once.empty() && seen.onces.contains(once))
-        return false;
-    return seen.shown < (once.empty() ? kShownOfAKind : kShownOnces);
-}
-
-void FindingPrinter::add(Finding finding, FindingKind kind, std::string_view once) {
-    ++findings_;
-    errors_ += finding.warning ? 0 : 1;
-    if (!shows(kind, once)) {
-        ++kinds_[kind].notShown;
-        return;
-    }
-    Kind& seen = kinds_[kind];
-    if (seen.shown == 0) {
-        seen.file = finding.file;
-        seen.firstLine = finding.line;
-    }
-    ++seen.shown;
-    if (!once.empty())
-        seen.onces.emplace(once);
-    printFinding(finding);
-}
-
-void FindingPrinter::finish() {
-    std::vector<const Kind*> folded;
-    for (const auto& [kind, seen] : kinds_)
-        if (seen.notShown > 0)
-            folded.push_back(&seen);
-    std::stable_sort(folded.begin(), folded.end(),
-                     [](const Kind* a, const Kind* b) { return a->firstLine < b->firstLine; });
-    for (const Kind* seen : folded)
-        printFinding({seen->file, seen->firstLine,
-                      "and " + counted(seen->notShown, "more line", "more lines") + " like it"});
-    kinds_.clear();
-}
 
 CrLfText withCrLfEnds(std::string_view text) {
     CrLfText result;

@@ -102,7 +102,7 @@ class FadeFrame {
 
 void loadPicture(ScriptContext& context) {
     context.loadingPicture.reset();
-    const VfsFile* file = context.vfs->Find("tex_loading.jpg");
+    const VfsFile* file = context.vfs->Find(std::string(kLoadingPicture));
     if (file == nullptr)
         return;
     auto picture = std::make_unique<Texture>();
@@ -136,7 +136,7 @@ Viewport loadingViewport(const CanvasLayout& canvas) {
 bool loadingStart(ScriptContext& context, LoadingHost& host) {
     if (context.vfs == nullptr)
         return false;
-    const VfsFile* tune = context.vfs->Find("mus_ostrelload.it");
+    const VfsFile* tune = context.vfs->Find(std::string(kLoadingTune));
     if (tune == nullptr)
         return false;
     Music& music = loadingMusic(context, host);
@@ -195,7 +195,7 @@ bool loadingEnd(ScriptContext& context, LoadingHost& host) {
 
 bool commandLoadingStart(ScriptContext& context, std::string_view) {
     if (context.host == nullptr)
-        return context.vfs != nullptr && context.vfs->Find("mus_ostrelload.it") != nullptr;
+        return context.vfs != nullptr && context.vfs->Find(std::string(kLoadingTune)) != nullptr;
     ScriptLoadingHost host(*context.host);
     return loadingStart(context, host);
 }

@@ -46,6 +46,10 @@ class LoadingHost {
     virtual void flip() = 0;
 };
 
+// The loading screen's fixed members of every datafile.
+inline constexpr std::string_view kLoadingTune = "mus_ostrelload.it";
+inline constexpr std::string_view kLoadingPicture = "tex_loading.jpg";
+
 // False only when "mus_ostrelload.it" is not in the VFS. A missing or undecodable picture leaves the
 // fade running over black frames while the tune plays.
 bool loadingStart(ScriptContext& context, LoadingHost& host);

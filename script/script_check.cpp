@@ -4,6 +4,7 @@
 #include "datafile/vfs.h"
 #include "scene/lws_scanner.h"
 #include "script/line_scanner.h"
+#include "script/loading_screen.h"
 #include "script/script_command.h"
 #include "script/script_context.h"
 #include "script/script_runner.h"
@@ -19,8 +20,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr std::string_view kTune = "mus_ostrelload.it";
-constexpr std::string_view kPicture = "tex_loading.jpg";
 // Each fade of the loading screen runs until the clock reaches this many units.
 constexpr double kFadeEnd = 150.0;
 
@@ -154,7 +153,7 @@ struct ClockFloor {
 
 class ScriptChecker {
   public:
-    ScriptChecker(const VFS& vfs, std::string file, const SceneFactsOf& sceneFacts, FindingSink& sink,
+    ScriptChecker(const VFS& vfs, std::string file, const SceneFactsOf& sceneFacts, NoteListener& sink,
                   ScriptJudging judging)
         : vfs_(vfs), file_(std::move(file)), sceneFacts_(sceneFacts), sink_(sink), judging_(judging) {}
 
@@ -164,16 +163,17 @@ class ScriptChecker {
     void finish();
 
   private:
-    // Each place that reports is a kind of finding of its own (FindingKind).
+    // Each place that reports is a kind of note of its own (its code).
     void error(std::string message, const char* source = __builtin_FILE(), unsigned at = __builtin_LINE()) {
-        sink_.add({file_, line_, std::move(message), false}, {source, at});
+        sink_.note({file_, line_, std::move(message), NoteSeverity::Error, {source, at}});
     }
     void warn(std::string message, const char* source = __builtin_FILE(), unsigned at = __builtin_LINE()) {
-        sink_.add({file_, line_, std::move(message), true}, {source, at});
+        sink_.note({file_, line_, std::move(message), NoteSeverity::Warning, {source, at}});
     }
     // With this line the run ends sooner than written.
     void ending(std::string message, const char* source = __builtin_FILE(), unsigned at = __builtin_LINE()) {
-        sink_.add({file_, line_, std::move(message), false, true}, {source, at});
+        sink_.note(
+            {file_, line_, std::move(message), NoteSeverity::Error, {source, at}, NoteCategory::Fault, true});
     }
     // A command the player returns false from: the first one ends the script.
     void stop(const std::string& why, const char* source = __builtin_FILE(), unsigned at = __builtin_LINE());
@@ -200,7 +200,7 @@ class ScriptChecker {
     const VFS& vfs_;
     std::string file_;
     const SceneFactsOf& sceneFacts_;
-    FindingSink& sink_;
+    NoteListener& sink_;
     ScriptJudging judging_;
     std::size_t line_ = 0;
     std::size_t commands_ = 0;
@@ -287,10 +287,10 @@ void ScriptChecker::checkLine(std::size_t number, std::string_view line, std::si
 }
 
 void ScriptChecker::unknownCommand(std::string_view keyword) {
-    const FindingKind kind{__builtin_FILE(), __builtin_LINE()};
-    // The near command is searched for only where the finding is shown (see FindingSink::shows).
-    if (!sink_.shows(kind)) {
-        error({}, kind.source, kind.line);
+    const NoteCode kind{__builtin_FILE(), __builtin_LINE()};
+    // The near command is searched for only where the finding is shown (see NoteListener::wants).
+    if (!sink_.wants(NoteSeverity::Error, kind)) {
+        error({}, kind.name.data(), kind.variant);
         return;
     }
     std::vector<std::string_view> keywords;
@@ -303,7 +303,7 @@ void ScriptChecker::unknownCommand(std::string_view keyword) {
         message += " (commands are upper case: " + quoted(nearest) + ")";
     else if (!nearest.empty())
         message += " (did you mean " + quoted(nearest) + "?)";
-    error(message + ": the player ignores this line", kind.source, kind.line);
+    error(message + ": the player ignores this line", kind.name.data(), kind.variant);
 }
 
 void ScriptChecker::checkWords(const CommandForm& form, Arguments& args) {
@@ -577,9 +577,9 @@ void ScriptChecker::playMusic(const Arguments& args) {
 void ScriptChecker::loadingStart() {
     if (!loadingChecked_) {
         loadingChecked_ = true;
-        const VfsFile* tune = vfs_.Find(kTune);
+        const VfsFile* tune = vfs_.Find(std::string(kLoadingTune));
         if (tune == nullptr) {
-            stop("LOADINGSTART plays the loading tune " + std::string(kTune) +
+            stop("LOADINGSTART plays the loading tune " + std::string(kLoadingTune) +
                  ", which is not in the datafile");
         } else if (!playableModule(*tune)) {
             error(tune->name + " is not a module the player can play: the loading screen is silent");
@@ -594,10 +594,10 @@ void ScriptChecker::loadingStart() {
 }
 
 void ScriptChecker::loadingPicture() {
-    const VfsFile* picture = vfs_.Find(kPicture);
+    const VfsFile* picture = vfs_.Find(std::string(kLoadingPicture));
     Bitmap24 bitmap;
     if (picture == nullptr)
-        error("LOADINGSTART shows the loading picture " + std::string(kPicture) +
+        error("LOADINGSTART shows the loading picture " + std::string(kLoadingPicture) +
               ", which is not in the datafile: the loading screen stays black");
     else if (!picture->loaded || !decodeImage(picture->bytes(), bitmap))
         error(picture->name + " is not a picture the player can show (BMP, JPEG, PCX or PNG): the loading "
@@ -648,7 +648,7 @@ std::vector<std::string> scenesOfScript(const VfsFile& script) {
     return scenes;
 }
 
-void checkScript(const VFS& vfs, const VfsFile& script, const SceneFactsOf& sceneFacts, FindingSink& sink,
+void checkScript(const VFS& vfs, const VfsFile& script, const SceneFactsOf& sceneFacts, NoteListener& sink,
                  ScriptJudging judging) {
     ScriptChecker checker(vfs, script.name, sceneFacts, sink, judging);
     if (!script.loaded) {

@@ -8,6 +8,7 @@
 // refuses a saved script, or a scene, with which the run would end (Finding::endsScript).
 #pragma once
 
+#include "base/notes.h"
 #include "script/check_findings.h"
 
 #include <cstddef>
@@ -39,7 +40,7 @@ std::vector<std::string> scenesOfScript(const VfsFile& script);
 enum class ScriptJudging { Everything, StopsOnly };
 
 // Every finding, in line order but for the line ends, which come first, into sink.
-void checkScript(const VFS& vfs, const VfsFile& script, const SceneFactsOf& sceneFacts, FindingSink& sink,
+void checkScript(const VFS& vfs, const VfsFile& script, const SceneFactsOf& sceneFacts, NoteListener& sink,
                  ScriptJudging judging = ScriptJudging::Everything);
 
 } // namespace ostrel

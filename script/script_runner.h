@@ -2,6 +2,7 @@
 // that fails.
 #pragma once
 
+#include "datafile/ascii_case.h"
 #include "script/script_command.h"
 
 #include <cstdint>
@@ -25,6 +26,12 @@ bool forEachNumberedScriptLine(std::span<const std::uint8_t> text,
 // Runs one line: finds its keyword (case-sensitive) in the table and calls the command. Lines
 // without a word or with an unknown keyword do nothing and succeed.
 bool runScriptLine(ScriptContext& context, std::string_view line, std::span<const ScriptCommand> commands);
+
+// The show's script: the file the player runs, and the one a datafile's check and reload judge.
+inline constexpr std::string_view kShowScript = "SCRIPT.TSS";
+constexpr bool isShowScript(std::string_view fileName) {
+    return equalsIgnoreAsciiCase(fileName, kShowScript);
+}
 
 // False when the script is not in the VFS or a command failed.
 bool RunScript(ScriptContext& context, std::string_view fileName,

@@ -5,6 +5,7 @@
 #include "base/debug_log.h"
 #include "datafile/vfs.h"
 #include "script/line_scanner.h"
+#include "script/loading_screen.h"
 #include "script/script_context.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ std::string scriptStopReason(const ScriptContext& context, std::string_view line
     LineScanner scanner(line);
     const std::string keyword = scanner.word().value_or("");
     if (keyword == "LOADINGSTART")
-        return "mus_ostrelload.it, the loading tune, is not in the show";
+        return std::string(kLoadingTune) + ", the loading tune, is not in the show";
     if (keyword == "LOADINGEND")
         return "the images of the scenes loaded so far do not load";
     if (keyword == "LOAD")

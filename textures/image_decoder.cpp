@@ -1,5 +1,7 @@
 #include "textures/image_decoder.h"
 
+#include "datafile/ascii_case.h"
+
 #include "datafile/byte_cursor.h"
 #include "textures/memory_reader.h"
 
@@ -42,6 +44,9 @@ using BitmapPtr = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 // Only the engine's own types are tried, in the library's order: asking the library for the type of
 // unknown bytes runs the check of every format it knows, and the raw-camera one builds a whole
 // decoder (milliseconds each time) and parses the bytes with it. Nothing else sees the data.
+// The names of those types' files.
+constexpr std::string_view kImageExtensions[] = {"bmp", "jpg", "jpeg", "pcx", "png"};
+
 FREE_IMAGE_FORMAT loadableTypeOf(FreeImageIO& io, MemoryReader& memory) {
     for (const FREE_IMAGE_FORMAT type : {FIF_BMP, FIF_JPEG, FIF_PCX, FIF_PNG})
         if (FreeImage_ValidateFromHandle(type, &io, &memory))
@@ -166,6 +171,13 @@ bool decodeImage(std::span<const std::uint8_t> file, Bitmap24& out) {
                     std::size_t{width} * 3);
     out = std::move(result);
     return true;
+}
+
+bool isImageFileName(std::string_view name) {
+    for (std::string_view extension : kImageExtensions)
+        if (hasExtensionIgnoreAsciiCase(name, extension))
+            return true;
+    return false;
 }
 
 } // namespace ostrel

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace ostrel {
 
@@ -15,6 +16,9 @@ inline constexpr std::uint32_t kMaxImageSide = 16384;
 inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{1} << 26;
 
 bool decodeImage(std::span<const std::uint8_t> file, Bitmap24& out);
+
+// Whether a file of this name is of a type decodeImage reads (by its extension, in any case).
+bool isImageFileName(std::string_view name);
 
 // What the header of a picture the decoder knows says, without decoding its pixels.
 struct ImageFacts {

@@ -128,13 +128,13 @@ std::optional<float> realOf(std::string_view word) {
 void SceneLinter::report(std::size_t line, std::string message, bool always, const char* source,
                          unsigned at) {
     if (always || strict_)
-        sink_.add({file_, line, std::move(message), false}, {source, at});
+        sink_.note({file_, line, std::move(message), NoteSeverity::Error, {source, at}});
 }
 
 void SceneLinter::reportOnce(std::string_view once, std::size_t line, std::string message, const char* source,
                              unsigned at) {
     if (strict_)
-        sink_.add({file_, line, std::move(message), false}, {source, at}, once);
+        sink_.note({file_, line, std::move(message), NoteSeverity::Error, {source, at}}, once);
 }
 
 SceneLint SceneLinter::take() {
@@ -325,17 +325,17 @@ void SceneLinter::keyword(const std::string& keyword, const std::vector<std::str
 }
 
 void SceneLinter::unknownKeyword(const std::string& keyword) {
-    const FindingKind kind{__builtin_FILE(), __builtin_LINE()};
+    const NoteCode kind{__builtin_FILE(), __builtin_LINE()};
     // The near keyword is searched for only where the finding is shown: a file of a million
     // unknown keywords would otherwise cost a million searches.
     std::string message;
-    if (strict_ && sink_.shows(kind, keyword)) {
+    if (strict_ && sink_.wants(NoteSeverity::Error, kind, keyword)) {
         const std::string_view nearest = nearestKeyword(keyword, kKnown);
         message = nearest.empty() ? "the reader does not read " + quoted(keyword) + " lines"
                                   : "unknown keyword " + quoted(keyword) + " (did you mean " +
                                         quoted(nearest) + "?): the reader ignores this line";
     }
-    reportOnce(keyword, line_, std::move(message), kind.source, kind.line);
+    reportOnce(keyword, line_, std::move(message), kind.name.data(), kind.variant);
 }
 
 void SceneLinter::finish() {
@@ -360,7 +360,7 @@ void SceneLinter::finish() {
 
 } // namespace lint
 
-SceneLint lintScene(const VFS& vfs, const VfsFile& scene, bool strict, FindingSink& sink) {
+SceneLint lintScene(const VFS& vfs, const VfsFile& scene, bool strict, NoteListener& sink) {
     lint::SceneLinter linter(vfs, scene.name, strict, sink);
     if (scene.loaded) {
         const auto bytes = scene.bytes();

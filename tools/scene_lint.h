@@ -6,7 +6,7 @@
 // CR LF. The reader itself is not involved: this pass only reads the text the reader would get.
 #pragma once
 
-#include "script/check_findings.h"
+#include "base/notes.h"
 
 #include <string>
 #include <vector>
@@ -26,6 +26,6 @@ struct SceneLint {
 // Without strict only the findings that keep a scene from loading or an actor from its files: the
 // ones every check shows. With strict, everything. Each goes to sink as the line that shows it is
 // read, or once the item or block it concerns has ended.
-SceneLint lintScene(const VFS& vfs, const VfsFile& scene, bool strict, FindingSink& sink);
+SceneLint lintScene(const VFS& vfs, const VfsFile& scene, bool strict, NoteListener& sink);
 
 } // namespace ostrel::tool

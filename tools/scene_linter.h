@@ -3,6 +3,7 @@
 // envelope blocks and keys (scene_lint_motion.cpp).
 #pragma once
 
+#include "base/notes.h"
 #include "script/check_findings.h"
 #include "tools/scene_lint.h"
 
@@ -60,7 +61,7 @@ std::optional<float> realOf(std::string_view word);
 
 class SceneLinter {
   public:
-    SceneLinter(const VFS& vfs, std::string file, bool strict, FindingSink& sink)
+    SceneLinter(const VFS& vfs, std::string file, bool strict, NoteListener& sink)
         : vfs_(vfs), file_(std::move(file)), strict_(strict), sink_(sink) {}
 
     void run(std::string_view original);
@@ -68,7 +69,7 @@ class SceneLinter {
 
   private:
     // always: shown by every check, since the scene does not load or an actor misses its file. Each
-    // place that reports is a kind of finding of its own (FindingKind).
+    // place that reports is a kind of note of its own (its code).
     void report(std::size_t line, std::string message, bool always = false,
                 const char* source = __builtin_FILE(), unsigned at = __builtin_LINE());
     // A finding that says all there is of every line it fits: the lines after the first that fits
@@ -106,7 +107,7 @@ class SceneLinter {
     const VFS& vfs_;
     std::string file_;
     bool strict_;
-    FindingSink& sink_;
+    NoteListener& sink_;
     SceneLint result_;
     std::size_t line_ = 0;
 

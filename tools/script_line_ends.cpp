@@ -1,15 +1,15 @@
 // Rewrites a script's line ends to CR LF, counting the lines that changed.
 #include "tools/script_line_ends.h"
 
+#include "script/script_runner.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace ostrel::tool {
 
 bool isScriptName(std::string_view fileName) {
-    constexpr std::string_view kScript = "SCRIPT.TSS";
-    return std::ranges::equal(
-        fileName, kScript, [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+    return isShowScript(fileName);
 }
 
 std::string scriptWithCrLf(std::string_view text, std::string& report) {

@@ -6,6 +6,8 @@
 #include "gen/music/synth.h"
 #include "gen/scenes/scene_building.h"
 #include "lightwave/lwo_writer.h"
+#include "script/loading_screen.h"
+#include "script/script_runner.h"
 #include "textures/image_writer.h"
 
 #include <array>
@@ -160,11 +162,11 @@ std::vector<std::uint8_t> showTune() {
 
 std::vector<StarterFile> starterShow() {
     std::vector<StarterFile> files = {
-        {"SCRIPT.TSS", textBytes(script())},
+        {std::string(kShowScript), textBytes(script())},
         {"SHOW.LWS", scene()},
         {"box.lwo", box()},
-        {"tex_loading.jpg", loadingPicture()},
-        {"mus_ostrelload.it", loadingTune()},
+        {std::string(kLoadingPicture), loadingPicture()},
+        {std::string(kLoadingTune), loadingTune()},
         {"mus_show.it", showTune()},
     };
     for (const StarterFile& file : files)

@@ -1,6 +1,7 @@
 // check and dump-scene: what a demo maker runs to learn why a scene does not load, and to compare
 // the engine's motion with another implementation's.
 #include "actors/sub_scene_particle_actor.h"
+#include "base/note_printer.h"
 #include "datafile/vfs.h"
 #include "lightwave/lwo_fixer.h"
 #include "lightwave/lws_fixer.h"
@@ -8,6 +9,7 @@
 #include "scene/scene.h"
 #include "scene/scene_service_parts.h"
 #include "script/script_check.h"
+#include "script/script_runner.h"
 #include "tools/scene_lint.h"
 #include "tools/tool_commands.h"
 #include "tools/toolkit/time_option.h"
@@ -157,7 +159,7 @@ bool lintScenes(const VFS& vfs, const std::string& name, bool strict, std::set<s
     const VfsFile* file = vfs.Find(name);
     if (file == nullptr || !linted.insert(file->name).second)
         return true;
-    FindingPrinter printer;
+    NotePrinter printer;
     const SceneLint lint = lintScene(vfs, *file, strict, printer);
     printer.finish();
     std::fflush(stdout);
@@ -194,7 +196,7 @@ int runCheck(const ParsedArgs& args) {
     // Without named scenes the whole show is checked: its script, and every scene the script loads.
     const VfsFile* script = nullptr;
     if (names.empty()) {
-        script = vfs.Find("SCRIPT.TSS");
+        script = vfs.Find(std::string(kShowScript));
         if (script == nullptr) {
             printError("SCRIPT.TSS is not in " + positional[0] +
                        ", so the player plays nothing (name scenes to "
@@ -233,7 +235,7 @@ int runCheck(const ParsedArgs& args) {
             result = kExitFault;
     }
     if (script != nullptr) {
-        FindingPrinter printer;
+        NotePrinter printer;
         checkScript(
             vfs, *script, [&](const std::string& name) { return facts[name]; }, printer);
         printer.finish();

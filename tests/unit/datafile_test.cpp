@@ -1,3 +1,4 @@
+#include "datafile/ascii_case.h"
 #include "datafile/file_access.h"
 #include "datafile/tpf_directory.h"
 #include "datafile/tpf_format.h"
@@ -611,6 +612,28 @@ TEST(TpfWriter, RefusesNamesTheFormatCannotHold) {
     ASSERT_TRUE(vfs.MountImage(image));
     ASSERT_EQ(vfs.fileCount(), 1u);
     EXPECT_EQ(vfs.file(0).name, std::string(255, 'n'));
+}
+
+} // namespace
+} // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// The file types the readers export (scenes, objects, point caches, images) are told by this.
+TEST(AsciiCaseTest, AnExtensionFollowsTheLastDotInAnyCase) {
+    struct Case {
+        std::string_view name;
+        std::string_view extension;
+        bool has;
+    };
+    const Case cases[] = {
+        {"scene.lws", "lws", true},   {"SCENE.LWS", "lws", true}, {"a.b.Lwo", "lwo", true},
+        {"lws", "lws", false},        {".lws", "lws", true},      {"scenelws", "lws", false},
+        {"scene.lwsx", "lws", false}, {"scene.lw", "lws", false}, {"", "lws", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hasExtensionIgnoreAsciiCase(c.name, c.extension), c.has) << c.name;
 }
 
 } // namespace

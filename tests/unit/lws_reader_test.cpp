@@ -279,6 +279,55 @@ TEST_F(LwsTest, ObjectLayerFailuresEndTheLoad) {
     }
 }
 
+// The reload names the first refusal of a load: the reason the file is not used, not a complaint
+// about an actor that refuses nothing, and the object reader's own reason before the scene's.
+TEST_F(LwsTest, TheFirstRefusalIsTheReasonTheSceneIsNotUsed) {
+    struct Case {
+        std::vector<std::string> lines;
+        NoteCode code;
+        std::string file;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"AddNullObject ACTMOD gone.it 0 0 0", "LoadObjectLayer 1 Objects/boat.lwo"},
+         {"lws.object-missing"},
+         "s.lws",
+         "LWSLDR(LoadObjectLayer) - File \"boat.lwo\" not found in current path/datafile, VFS returned "
+         "error!"},
+        {{"LoadObjectLayer 1 junk.lwo"},
+         {"lwo.not-lwo2"},
+         "junk.lwo",
+         "LWOLDR(Load) - Version of file junk.lwo is not supported by this loader!"},
+        {{"LoadObjectLayer 1 ship.lwo", "ObjectMotion", "NumChannels 1", "Channel 0", "{ Envelope", "  -1"},
+         {"lws.key-count"},
+         "s.lws",
+         "LWSLDR(ReadNumKeys) - \"s.lws\": Not enough memory available!"},
+    };
+    for (const Case& c : cases) {
+        FirstRefusal refusal;
+        SceneServices listened = parts.services;
+        listened.notes = &refusal;
+        Scene fresh;
+        fresh.services = &listened;
+        LwsWriter writer;
+        for (const std::string& line : c.lines)
+            writer.line(line);
+        VFS files;
+        Bytes image;
+        ASSERT_TRUE(tpf::writeImage({{"s.lws", bytesOf(writer.text()), tpf::Compression::Never},
+                                     {"ship.lwo", triangleObject(), tpf::Compression::Never},
+                                     {"junk.lwo", bytesOf("FORM0000LWOB"), tpf::Compression::Never}},
+                                    image));
+        ASSERT_TRUE(files.MountImage(std::move(image)));
+        EXPECT_FALSE(LwsReader::Load(files, "s.lws", fresh, CreateActor)) << c.text;
+        ASSERT_TRUE(refusal.any()) << c.text;
+        EXPECT_EQ(refusal.first().code, c.code) << c.text;
+        EXPECT_EQ(refusal.first().file, c.file) << c.text;
+        EXPECT_EQ(refusal.first().text, c.text);
+        fresh.destroy();
+    }
+}
+
 // ---- nulls, lights, cameras -----------------------------------------------------------------
 
 TEST_F(LwsTest, NullsAreHiddenNamedItemsOfTheObjectNumbering) {
