@@ -1,5 +1,7 @@
 #include "platform/gl11_device.h"
 
+#include "platform/gl_filter_name.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -45,24 +47,6 @@ GLenum stackName(MatrixStack stack) {
 
 GLenum lightName(int light) {
     return GL_LIGHT0 + static_cast<GLenum>(light);
-}
-
-GLint filterName(TextureFilter filter) {
-    switch (filter) {
-    case TextureFilter::Nearest:
-        return GL_NEAREST;
-    case TextureFilter::Linear:
-        return GL_LINEAR;
-    case TextureFilter::NearestMipmapNearest:
-        return GL_NEAREST_MIPMAP_NEAREST;
-    case TextureFilter::LinearMipmapNearest:
-        return GL_LINEAR_MIPMAP_NEAREST;
-    case TextureFilter::NearestMipmapLinear:
-        return GL_NEAREST_MIPMAP_LINEAR;
-    case TextureFilter::LinearMipmapLinear:
-        return GL_LINEAR_MIPMAP_LINEAR;
-    }
-    return GL_LINEAR;
 }
 
 TextureFilter filterOf(GLint name) {
@@ -307,8 +291,8 @@ void Gl11Device::bindTexture(std::uint32_t name) {
 }
 
 void Gl11Device::textureFilters(TextureFilter minifying, TextureFilter magnifying) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filterName(minifying));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterName(magnifying));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilterName(minifying));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilterName(magnifying));
 }
 
 void Gl11Device::getTextureFilters(TextureFilter& minifying, TextureFilter& magnifying) {

@@ -1,6 +1,7 @@
 #include "platform/gles2_device.h"
 
 #include "draw/mipmap_chain.h"
+#include "platform/gl_filter_name.h"
 #include "platform/gles2_shaders.h"
 
 #include <GLES2/gl2.h>
@@ -54,24 +55,6 @@ std::array<float, 9> normalMatrix(const Matrix& m) {
             static_cast<float>((a * i - c * g) * s), static_cast<float>((c * d - a * f) * s),
             static_cast<float>((d * h - e * g) * s), static_cast<float>((b * g - a * h) * s),
             static_cast<float>((a * e - b * d) * s)};
-}
-
-GLenum filterName(TextureFilter filter) {
-    switch (filter) {
-    case TextureFilter::Nearest:
-        return GL_NEAREST;
-    case TextureFilter::Linear:
-        return GL_LINEAR;
-    case TextureFilter::NearestMipmapNearest:
-        return GL_NEAREST_MIPMAP_NEAREST;
-    case TextureFilter::LinearMipmapNearest:
-        return GL_LINEAR_MIPMAP_NEAREST;
-    case TextureFilter::NearestMipmapLinear:
-        return GL_NEAREST_MIPMAP_LINEAR;
-    case TextureFilter::LinearMipmapLinear:
-        return GL_LINEAR_MIPMAP_LINEAR;
-    }
-    return GL_LINEAR;
 }
 
 void setCapability(GLenum name, bool on) {
@@ -683,8 +666,8 @@ Gles2Device::TextureRecord* Gles2Device::boundTexture() {
     if (texture.name == 0) {
         glGenTextures(1, &texture.name);
         glBindTexture(GL_TEXTURE_2D, texture.name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filterName(texture.minifying));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterName(texture.magnifying));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilterName(texture.minifying));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilterName(texture.magnifying));
     }
     glBindTexture(GL_TEXTURE_2D, texture.name);
     return &texture;
@@ -704,8 +687,8 @@ void Gles2Device::textureFilters(TextureFilter minifying, TextureFilter magnifyi
         return;
     texture->minifying = minifying;
     texture->magnifying = magnifying;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filterName(minifying));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterName(magnifying));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilterName(minifying));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilterName(magnifying));
 }
 
 void Gles2Device::getTextureFilters(TextureFilter& minifying, TextureFilter& magnifying) {
